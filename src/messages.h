@@ -1,0 +1,21 @@
+#ifndef RID_MESSAGES_H_
+#define RID_MESSAGES_H_
+
+// Every outcome of a run; each has one text and one exit status.
+enum class message {
+  usage,
+  no_memory,
+  no_target,
+  no_palette,
+  short_palette,
+  unreadable,
+  not_rewritable,
+  write_failed,
+  rewritten,
+};
+
+// Prints the message, with `arg` in place of its "%s", and ends the process
+// with its status; a message that cannot be written ends it with failure.
+[[noreturn]] void finish(message m, const char* arg = nullptr);
+
+#endif  // RID_MESSAGES_H_

@@ -1,0 +1,166 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <iconv.h>
+#include <langinfo.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+#include <string>
+
+#include "platform.h"
+
+namespace {
+
+bool same_ignoring_ascii_case(const char* a, const char* b) {
+  auto fold = [](unsigned char c) {
+    return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+  };
+  for (; *a && *b; ++a, ++b)
+    if (fold(*a) != fold(*b)) return false;
+  return *a == *b;
+}
+
+// O_NONBLOCK keeps a FIFO or device from blocking the open; a regular file
+// ignores it.
+int open_read_write(const char* name) {
+  return open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+}
+
+// The one entry of the current directory that equals `name` but for ASCII
+// case; none or several give -1 with errno ENOENT.
+int open_case_blind(const char* name) {
+  DIR* dir = opendir(".");
+  if (!dir) return -1;
+  std::string found;
+  int matches = 0;
+  while (const dirent* e = readdir(dir)) {
+    if (same_ignoring_ascii_case(e->d_name, name)) {
+      found = e->d_name;
+      ++matches;
+    }
+  }
+  closedir(dir);
+  if (matches != 1) {
+    errno = ENOENT;
+    return -1;
+  }
+  return open_read_write(found.c_str());
+}
+
+bool has_type(int fd, mode_t type) {
+  struct stat st;
+  return fstat(fd, &st) == 0 && (st.st_mode & S_IFMT) == type;
+}
+
+bool locale_is_utf8() {
+  std::setlocale(LC_CTYPE, "");
+  return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+}
+
+bool append_utf8(iconv_t cd, std::string_view sjis, std::string& out) {
+  char buffer[256];
+  char* in = const_cast<char*>(sjis.data());
+  std::size_t in_left = sjis.size();
+  while (in_left > 0) {
+    char* o = buffer;
+    std::size_t o_left = sizeof buffer;
+    std::size_t r = iconv(cd, &in, &in_left, &o, &o_left);
+    out.append(buffer, o - buffer);
+    if (r == static_cast<std::size_t>(-1) && errno != E2BIG) return false;
+  }
+  return true;
+}
+
+// The Shift_JIS texts in UTF-8, or empty strings when the conversion fails.
+bool to_utf8(std::string_view head, std::string_view tail, std::string& h,
+             std::string& t) {
+  iconv_t cd = iconv_open("UTF-8", "CP932");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  bool ok = append_utf8(cd, head, h) && append_utf8(cd, tail, t);
+  iconv_close(cd);
+  return ok;
+}
+
+// Repeats one system call, given how much is done, until `size` bytes are
+// through or it reports the end; -1 on error.
+template <class Call>
+long transfer(std::size_t size, Call call) {
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t n = call(done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<long>(done);
+}
+
+}  // namespace
+
+os_file open_target(const char* name) {
+  int fd = open_read_write(name);
+  if (fd < 0 && errno == ENOENT) fd = open_case_blind(name);
+  if (fd < 0) return no_file;
+  if (!has_type(fd, S_IFREG)) {
+    close(fd);
+    return no_file;
+  }
+  return fd;
+}
+
+os_file open_palette(const char* name) {
+  int fd = open(name, O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return no_file;
+  if (has_type(fd, S_IFDIR)) {
+    close(fd);
+    return no_file;
+  }
+  return fd;
+}
+
+long read_next(os_file f, void* buffer, std::size_t size) {
+  auto* b = static_cast<char*>(buffer);
+  return transfer(size, [&](std::size_t done) {
+    return read(static_cast<int>(f), b + done, size - done);
+  });
+}
+
+long read_at(os_file f, void* buffer, std::size_t size,
+             std::int64_t offset) {
+  auto* b = static_cast<char*>(buffer);
+  return transfer(size, [&](std::size_t done) {
+    return pread(static_cast<int>(f), b + done, size - done,
+                 static_cast<off_t>(offset + done));
+  });
+}
+
+bool write_at(os_file f, const void* buffer, std::size_t size,
+              std::int64_t offset) {
+  auto* b = static_cast<const char*>(buffer);
+  long n = transfer(size, [&](std::size_t done) {
+    return pwrite(static_cast<int>(f), b + done, size - done,
+                  static_cast<off_t>(offset + done));
+  });
+  return n == static_cast<long>(size);
+}
+
+bool close_file(os_file f) { return close(static_cast<int>(f)) == 0; }
+
+bool write_message(std::string_view head, std::string_view arg,
+                   std::string_view tail) {
+  std::string text;
+  std::string h, t;
+  if (locale_is_utf8() && to_utf8(head, tail, h, t)) {
+    head = h;
+    tail = t;
+  }
+  text.append(head).append(arg).append(tail);
+  long n = transfer(text.size(), [&](std::size_t done) {
+    return write(STDOUT_FILENO, text.data() + done, text.size() - done);
+  });
+  return n == static_cast<long>(text.size());
+}

@@ -1,0 +1,45 @@
+#ifndef RID_PLATFORM_H_
+#define RID_PLATFORM_H_
+
+// The few operating-system services the installer uses, one implementation
+// per system.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+using os_file = std::intptr_t;
+constexpr os_file no_file = -1;
+
+// Opens the regular file `name` of the current directory for reading and
+// writing, never creating it; where the file system tells upper from lower
+// case and no entry has that exact name, the one entry whose name differs
+// only in ASCII case. no_file on failure.
+os_file open_target(const char* name);
+
+// Opens the file `name`, as typed, for reading only; no_file on failure or
+// when it is a directory.
+os_file open_palette(const char* name);
+
+// Reads up to `size` bytes from the file's current position, fewer only at
+// its end. The count, or -1 on error.
+long read_next(os_file f, void* buffer, std::size_t size);
+
+// Reads up to `size` bytes at `offset`, fewer only at the end of the file.
+// The count, or -1 on error.
+long read_at(os_file f, void* buffer, std::size_t size,
+             std::int64_t offset);
+
+// Writes `size` bytes at `offset`; false unless all of them were written.
+bool write_at(os_file f, const void* buffer, std::size_t size,
+              std::int64_t offset);
+
+// Closes the file; false when the system reports an error.
+bool close_file(os_file f);
+
+// Writes head, arg and tail to standard output as one message. head and tail
+// are Shift_JIS and shown in the console's encoding; arg goes out as typed.
+bool write_message(std::string_view head, std::string_view arg,
+                   std::string_view tail);
+
+#endif  // RID_PLATFORM_H_
