@@ -1,0 +1,342 @@
+// Runs every case of cases.txt against the built rid; the file's head says
+// how a case reads.
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <dirent.h>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "harness.h"
+
+namespace {
+
+constexpr char marker[] = "pal98 grb";  // and its zero byte: 10 bytes
+
+struct fixture {
+  enum { file, dir, fifo, link } kind = file;
+  std::string name;
+  std::string bytes;  // a file's content, or where a link points
+  int mode = -1;
+};
+
+struct test_case {
+  std::string name;
+  int line = 0;
+  std::vector<fixture> files;
+  std::vector<std::string> args;
+  std::string locale = "C";
+  std::string fault;
+  std::string stdout_path;
+  std::string encoding;  // of the message: sjis, utf8, or by the locale
+  std::string says;      // empty: rid prints nothing
+  int exits = -1;
+  std::string patched;  // the file that receives the palette, if any
+  long patched_at = -1;
+  std::vector<fixture> expects;  // files whose bytes afterwards are given
+};
+
+void PrintTo(const test_case& c, std::ostream* os) { *os << c.name; }
+
+// Byte i of every generated file; no stretch of it looks like the marker.
+char filler(std::size_t i) { return static_cast<char>((i * 31 + 7) & 0xff); }
+
+int hex_digit(char c) {
+  if (std::isdigit(static_cast<unsigned char>(c))) return c - '0';
+  c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  throw std::runtime_error(std::string("not a hex digit: ") + c);
+}
+
+// Splits a line into words; a word may be quoted, and \xHH, \0, \\ and \"
+// stand for one byte inside quotes.
+std::vector<std::string> words(const std::string& line) {
+  std::vector<std::string> out;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    if (line[i] == ' ') {
+      ++i;
+      continue;
+    }
+    std::string w;
+    if (line[i] != '"') {
+      while (i < line.size() && line[i] != ' ') w += line[i++];
+    } else {
+      for (++i; i < line.size() && line[i] != '"'; ++i) {
+        if (line[i] != '\\') {
+          w += line[i];
+        } else if (line[++i] == 'x') {
+          w += static_cast<char>(hex_digit(line[i + 1]) * 16 +
+                                 hex_digit(line[i + 2]));
+          i += 2;
+        } else {
+          w += line[i] == '0' ? '\0' : line[i];
+        }
+      }
+      if (i == line.size()) throw std::runtime_error("unclosed quote");
+      ++i;
+    }
+    out.push_back(w);
+  }
+  return out;
+}
+
+// file NAME PIECE... where a piece is size N, marker@OFFSET, put@OFFSET TEXT,
+// hex@OFFSET DIGITS or mode OCTAL, each laid over what comes before.
+fixture parse_file(const std::vector<std::string>& w) {
+  fixture f;
+  f.name = w.at(1);
+  for (std::size_t i = 2; i < w.size(); ++i) {
+    const std::string& piece = w[i];
+    auto put = [&](std::size_t at, const std::string& bytes) {
+      if (f.bytes.size() < at + bytes.size()) f.bytes.resize(at + bytes.size());
+      f.bytes.replace(at, bytes.size(), bytes);
+    };
+    if (piece == "mode") {
+      f.mode = std::stoi(w.at(++i), nullptr, 8);
+    } else if (piece == "size") {
+      std::size_t n = std::stoul(w.at(++i));
+      f.bytes.resize(n);
+      for (std::size_t k = 0; k < n; ++k) f.bytes[k] = filler(k);
+    } else if (piece.rfind("hex@", 0) == 0) {
+      const std::string& h = w.at(++i);
+      if (h.size() % 2) throw std::runtime_error("odd number of hex digits");
+      std::string bytes;
+      for (std::size_t k = 0; k + 1 < h.size(); k += 2)
+        bytes += static_cast<char>(hex_digit(h[k]) * 16 + hex_digit(h[k + 1]));
+      put(std::stoul(piece.substr(4)), bytes);
+    } else if (piece.rfind("marker@", 0) == 0) {
+      put(std::stoul(piece.substr(7)), std::string(marker, sizeof marker));
+    } else if (piece.rfind("put@", 0) == 0) {
+      put(std::stoul(piece.substr(4)), w.at(++i));
+    } else {
+      throw std::runtime_error("unknown piece " + piece);
+    }
+  }
+  return f;
+}
+
+std::vector<test_case> load_cases(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  std::vector<test_case> cases;
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    try {
+      std::vector<std::string> w = words(line);
+      if (w.empty() || w[0][0] == '#') continue;
+      const std::string& key = w[0];
+      std::string rest = line.substr(std::min(line.size(), key.size() + 1));
+      if (key == "case") {
+        cases.push_back({});
+        cases.back().name = rest;
+        cases.back().line = number;
+        continue;
+      }
+      if (cases.empty()) throw std::runtime_error("no case yet");
+      test_case& c = cases.back();
+      if (key == "file") {
+        c.files.push_back(parse_file(w));
+      } else if (key == "dir" || key == "fifo" || key == "link") {
+        fixture f;
+        f.kind = key == "dir" ? fixture::dir
+                 : key == "fifo" ? fixture::fifo
+                                 : fixture::link;
+        f.name = w.at(1);
+        if (f.kind == fixture::link) f.bytes = w.at(2);
+        c.files.push_back(f);
+      } else if (key == "run") {
+        c.args.assign(w.begin() + 1, w.end());
+      } else if (key == "locale") {
+        c.locale = w.at(1);
+      } else if (key == "stdout") {
+        c.stdout_path = w.at(1);
+      } else if (key == "fault") {
+        c.fault = w.at(1);
+      } else if (key == "expect") {
+        c.expects.push_back(parse_file(w));
+      } else if (key == "encoding") {
+        c.encoding = w.at(1);
+      } else if (key == "says") {
+        c.says = rest;
+      } else if (key == "exits") {
+        c.exits = std::stoi(w.at(1));
+      } else if (key == "patched") {
+        c.patched = w.at(1);
+        c.patched_at = std::stol(w.at(2));
+      } else {
+        throw std::runtime_error("unknown line");
+      }
+    } catch (const std::exception& e) {
+      throw std::runtime_error(path + ":" + std::to_string(number) + ": " +
+                               e.what());
+    }
+  }
+  return cases;
+}
+
+// The message as rid must print it: Shift_JIS outside a UTF-8 locale, the
+// first argument's bytes in place of "%s" either way.
+std::string expected_output(const test_case& c) {
+  if (c.says.empty()) return "";
+  std::string text = c.says;
+  bool utf8 = c.encoding.empty() ? c.locale.find("UTF-8") != std::string::npos
+                                 : c.encoding == "utf8";
+  if (!utf8) {
+    iconv_t cd = iconv_open("CP932", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+      throw std::runtime_error("no CP932 converter");
+    std::string sjis(text.size() * 2, '\0');
+    char* in = text.data();
+    char* out = sjis.data();
+    std::size_t in_left = text.size(), out_left = sjis.size();
+    if (iconv(cd, &in, &in_left, &out, &out_left) == static_cast<size_t>(-1))
+      throw std::runtime_error("says: not convertible to CP932");
+    iconv_close(cd);
+    sjis.resize(sjis.size() - out_left);
+    text = sjis;
+  }
+  std::size_t at = text.find("%s");
+  if (at != std::string::npos && !c.args.empty())
+    text.replace(at, 2, c.args[0]);
+  return text + "\n";
+}
+
+const fixture* find_fixture(const test_case& c, const std::string& name) {
+  for (const fixture& f : c.files)
+    if (f.name == name) return &f;
+  return nullptr;
+}
+
+std::string expected_bytes(const test_case& c, const fixture& f) {
+  for (const fixture& e : c.expects)
+    if (e.name == f.name) return e.bytes;
+  if (f.name != c.patched) return f.bytes;
+  const fixture* pal = c.args.empty() ? nullptr : find_fixture(c, c.args[0]);
+  if (!pal || pal->bytes.size() < 48)
+    throw std::runtime_error("patched, but no 48-byte palette file named");
+  std::string colours = pal->bytes.substr(0, 48);
+  for (std::size_t k = 0; k < 48; k += 3) std::swap(colours[k], colours[k + 1]);
+  std::string out = f.bytes;
+  out.replace(static_cast<std::size_t>(c.patched_at), 48, colours);
+  return out;
+}
+
+std::set<std::string> entries(const std::string& dir) {
+  std::set<std::string> names;
+  DIR* d = opendir(dir.c_str());
+  while (const dirent* e = d ? readdir(d) : nullptr) {
+    std::string n = e->d_name;
+    if (n != "." && n != "..") names.insert(n);
+  }
+  if (d) closedir(d);
+  return names;
+}
+
+// Copies a program where an unprivileged user can run it.
+std::string copy_program(const std::string& from, const std::string& dir) {
+  std::string to = dir + "/" + from.substr(from.rfind('/') + 1);
+  write_file(to, read_file(from));
+  chmod(to.c_str(), 0755);
+  return to;
+}
+
+void lay_out(const test_case& c, const std::string& dir, bool give_away) {
+  for (const fixture& f : c.files) {
+    std::string p = dir + "/" + f.name;
+    switch (f.kind) {
+      case fixture::file:
+        write_file(p, f.bytes);
+        break;
+      case fixture::dir:
+        mkdir(p.c_str(), 0755);
+        break;
+      case fixture::fifo:
+        mkfifo(p.c_str(), 0644);
+        break;
+      case fixture::link:
+        if (symlink(f.bytes.c_str(), p.c_str()) != 0)
+          throw std::runtime_error("symlink " + p);
+        break;
+    }
+    if (give_away && lchown(p.c_str(), 65534, 65534) != 0)
+      throw std::runtime_error("chown " + p);
+    if (f.mode >= 0) chmod(p.c_str(), static_cast<mode_t>(f.mode));
+  }
+  if (give_away && chown(dir.c_str(), 65534, 65534) != 0)
+    throw std::runtime_error("chown " + dir);
+}
+
+class blackbox : public testing::TestWithParam<test_case> {};
+
+TEST_P(blackbox, run) {
+  const test_case& c = GetParam();
+  SCOPED_TRACE(std::string(RID_CASES) + ":" + std::to_string(c.line) + ": " +
+               c.name);
+  scratch_dir scratch;
+  std::string work = scratch.path() + "/work";
+  mkdir(work.c_str(), 0755);
+
+  // Permission bits do not bind root, so a case that sets them runs as an
+  // ordinary user, with its files given to that user.
+  bool drop = geteuid() == 0 &&
+              std::any_of(c.files.begin(), c.files.end(),
+                          [](const fixture& f) { return f.mode >= 0; });
+  lay_out(c, work, drop);
+
+  std::string rid = rid_path();
+  std::string fault_lib = RID_FAULT_LIB;
+  if (drop) {
+    rid = copy_program(rid, scratch.path());
+    fault_lib = copy_program(fault_lib, scratch.path());
+  }
+
+  run_options options;
+  options.cwd = work;
+  options.unprivileged = drop;
+  options.env = {"LC_ALL=" + c.locale};
+  options.stdout_path = c.stdout_path;
+  if (!c.fault.empty()) {
+    options.env.push_back("LD_PRELOAD=" + fault_lib);
+    options.env.push_back("RID_FAULT=" + c.fault);
+  }
+  std::vector<std::string> argv{rid};
+  argv.insert(argv.end(), c.args.begin(), c.args.end());
+  run_result r = run_program(argv, options);
+
+  EXPECT_EQ(r.status, c.exits);
+  EXPECT_EQ(r.out, expected_output(c));
+  EXPECT_EQ(r.err, "");
+
+  std::set<std::string> names;
+  for (const fixture& f : c.files) {
+    names.insert(f.name);
+    if (f.kind != fixture::file) continue;
+    std::string p = work + "/" + f.name;
+    chmod(p.c_str(), 0644);
+    EXPECT_EQ(read_file(p), expected_bytes(c, f)) << f.name;
+  }
+  EXPECT_EQ(entries(work), names) << "files created or removed";
+}
+
+std::string test_name(const testing::TestParamInfo<test_case>& info) {
+  std::string n;
+  for (char ch : info.param.name)
+    n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+  return n;
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, blackbox,
+                         testing::ValuesIn(load_cases(RID_CASES)), test_name);
+
+}  // namespace

@@ -1,0 +1,155 @@
+// Preloaded into rid to make chosen calls of the C library fail in turn.
+//
+// RID_FAULT="call=action,action,...;call=..." gives, for each call, what its
+// first, second, ... use does; a last action ending in '*' holds for every
+// use after it, and uses past the list are left alone. An action is "ok",
+// "short" (half the request really done, its count returned) or an errno
+// name (the call fails with it; close really closes first). Calls: read,
+// pread, pwrite, close, malloc (only requests of 4096 bytes count) and
+// iconv_open.
+
+#include <dlfcn.h>
+#include <iconv.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+enum class act { real, half, error };
+
+struct outcome {
+  act what = act::real;
+  int err = 0;
+};
+
+int errno_named(const char* s, std::size_t n) {
+  struct {
+    const char* name;
+    int value;
+  } const names[] = {{"EIO", EIO},       {"ENOSPC", ENOSPC}, {"EMFILE", EMFILE},
+                     {"ENOMEM", ENOMEM}, {"EINVAL", EINVAL}, {"EFBIG", EFBIG},
+                     {"EDQUOT", EDQUOT}, {"EINTR", EINTR},   {"EACCES", EACCES}};
+  for (const auto& e : names)
+    if (std::strlen(e.name) == n && std::strncmp(e.name, s, n) == 0)
+      return e.value;
+  std::abort();
+}
+
+// What use number `use` (from 0) of `call` does. Reads the environment
+// afresh each time: no allocation, so it is safe inside malloc.
+outcome plan(const char* call, unsigned use) {
+  const char* spec = std::getenv("RID_FAULT");
+  std::size_t len = std::strlen(call);
+  for (const char* p = spec; p && *p;) {
+    const char* end = std::strchr(p, ';');
+    if (!end) end = p + std::strlen(p);
+    if (std::strncmp(p, call, len) == 0 && p[len] == '=') {
+      const char* a = p + len + 1;
+      for (unsigned i = 0;; ++i) {
+        const char* stop = a;
+        while (stop < end && *stop != ',') ++stop;
+        bool repeat = stop > a && stop[-1] == '*';
+        std::size_t n = static_cast<std::size_t>(stop - a) - (repeat ? 1 : 0);
+        if (i == use || (repeat && i < use)) {
+          if (n == 2 && std::strncmp(a, "ok", 2) == 0) return {};
+          if (n == 5 && std::strncmp(a, "short", 5) == 0) return {act::half, 0};
+          return {act::error, errno_named(a, n)};
+        }
+        if (stop == end || repeat) return {};
+        a = stop + 1;
+      }
+    }
+    p = *end ? end + 1 : end;
+  }
+  return {};
+}
+
+template <class F>
+F next(const char* name) {
+  return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+using read_fn = ssize_t (*)(int, void*, size_t);
+using pread_fn = ssize_t (*)(int, void*, size_t, off_t);
+using pwrite_fn = ssize_t (*)(int, const void*, size_t, off_t);
+
+template <class Real, class... Args>
+ssize_t transfer(const char* call, unsigned& uses, Real real, size_t n,
+                 Args... args) {
+  outcome o = plan(call, uses++);
+  if (o.what == act::error) {
+    errno = o.err;
+    return -1;
+  }
+  if (o.what == act::half) n = (n + 1) / 2;
+  return real(args..., n);
+}
+
+unsigned reads, preads, pwrites, closes, mallocs, iconv_opens;
+
+}  // namespace
+
+extern "C" {
+
+ssize_t read(int fd, void* buf, size_t n) {
+  static auto real = next<read_fn>("read");
+  return transfer("read", reads,
+                  [&](int f, void* b, size_t k) { return real(f, b, k); }, n,
+                  fd, buf);
+}
+
+ssize_t pread64(int fd, void* buf, size_t n, off_t off) {
+  static auto real = next<pread_fn>("pread64");
+  return transfer(
+      "pread", preads,
+      [&](int f, void* b, size_t k) { return real(f, b, k, off); }, n, fd,
+      buf);
+}
+
+ssize_t pread(int fd, void* buf, size_t n, off_t off) {
+  return pread64(fd, buf, n, off);
+}
+
+ssize_t pwrite64(int fd, const void* buf, size_t n, off_t off) {
+  static auto real = next<pwrite_fn>("pwrite64");
+  return transfer(
+      "pwrite", pwrites,
+      [&](int f, const void* b, size_t k) { return real(f, b, k, off); }, n,
+      fd, buf);
+}
+
+ssize_t pwrite(int fd, const void* buf, size_t n, off_t off) {
+  return pwrite64(fd, buf, n, off);
+}
+
+int close(int fd) {
+  static auto real = next<int (*)(int)>("close");
+  int r = real(fd);
+  outcome o = plan("close", closes++);
+  if (o.what != act::error) return r;
+  errno = o.err;
+  return -1;
+}
+
+void* __libc_malloc(size_t);
+
+void* malloc(size_t n) {
+  if (n == 4096 && plan("malloc", mallocs++).what == act::error) {
+    errno = ENOMEM;
+    return nullptr;
+  }
+  return __libc_malloc(n);
+}
+
+iconv_t iconv_open(const char* to, const char* from) {
+  static auto real = next<iconv_t (*)(const char*, const char*)>("iconv_open");
+  outcome o = plan("iconv_open", iconv_opens++);
+  if (o.what != act::error) return real(to, from);
+  errno = o.err;
+  return reinterpret_cast<iconv_t>(-1);
+}
+}

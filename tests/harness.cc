@@ -1,0 +1,124 @@
+#include "harness.h"
+
+#include <fcntl.h>
+#include <ftw.h>
+#include <grp.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace {
+
+constexpr uid_t nobody = 65534;
+
+[[noreturn]] void fail(const std::string& what) {
+  throw std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+// Drains both pipes together, so a full one never stalls the child.
+void drain(int out_fd, int err_fd, run_result& r) {
+  pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
+  std::string* sinks[2] = {&r.out, &r.err};
+  int open_fds = 2;
+  while (open_fds > 0) {
+    if (poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      fail("poll");
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || !fds[i].revents) continue;
+      char buf[4096];
+      ssize_t n = read(fds[i].fd, buf, sizeof buf);
+      if (n > 0) {
+        sinks[i]->append(buf, static_cast<std::size_t>(n));
+      } else {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open_fds;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+scratch_dir::scratch_dir() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/rid.XXXXXX";
+  if (!mkdtemp(pattern.data())) fail("mkdtemp");
+  path_ = pattern;
+  // Open to every user, for the cases that run without privileges.
+  chmod(path_.c_str(), 0755);
+}
+
+scratch_dir::~scratch_dir() {
+  nftw(
+      path_.c_str(),
+      [](const char* p, const struct stat*, int, FTW*) { return remove(p); },
+      16, FTW_DEPTH | FTW_PHYS);
+}
+
+run_result run_program(const std::vector<std::string>& argv,
+                       const run_options& options) {
+  int out[2], err[2];
+  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) fail("pipe");
+  pid_t pid = fork();
+  if (pid < 0) fail("fork");
+  if (pid == 0) {
+    int null = open("/dev/null", O_RDONLY);
+    dup2(null, STDIN_FILENO);
+    dup2(out[1], STDOUT_FILENO);
+    if (!options.stdout_path.empty()) {
+      int o = open(options.stdout_path.c_str(), O_WRONLY);
+      if (o < 0 || dup2(o, STDOUT_FILENO) < 0) _exit(127);
+    }
+    dup2(err[1], STDERR_FILENO);
+    if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(127);
+    if (options.unprivileged &&
+        (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 ||
+         setuid(nobody) != 0))
+      _exit(127);
+    for (const std::string& kv : options.env) putenv(strdup(kv.c_str()));
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(strdup(a.c_str()));
+    args.push_back(nullptr);
+    execve(args[0], args.data(), environ);
+    _exit(127);
+  }
+  close(out[1]);
+  close(err[1]);
+  run_result r;
+  drain(out[0], err[0], r);
+  int wstatus;
+  while (waitpid(pid, &wstatus, 0) < 0)
+    if (errno != EINTR) fail("waitpid");
+  if (WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
+  return r;
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+  std::ofstream o(path, std::ios::binary | std::ios::trunc);
+  o.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!o.flush()) throw std::runtime_error("cannot write " + path);
+}
+
+std::string rid_path() {
+  const char* p = std::getenv("RID");
+  return p && *p ? p : RID_BUILT;
+}

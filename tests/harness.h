@@ -1,0 +1,45 @@
+#ifndef RID_TESTS_HARNESS_H_
+#define RID_TESTS_HARNESS_H_
+
+// Runs the built rid as a user would, in a folder of its own.
+
+#include <string>
+#include <vector>
+
+// A fresh folder below $TMPDIR, removed with everything in it.
+class scratch_dir {
+ public:
+  scratch_dir();
+  ~scratch_dir();
+  scratch_dir(const scratch_dir&) = delete;
+  scratch_dir& operator=(const scratch_dir&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+struct run_result {
+  int status = -1;  // exit status, or -1 when the process did not exit
+  std::string out;
+  std::string err;
+};
+
+struct run_options {
+  std::string cwd;
+  std::vector<std::string> env;  // NAME=VALUE, set over the inherited ones
+  bool unprivileged = false;     // run as user and group 65534
+  std::string stdout_path;       // standard output to this file, not captured
+};
+
+// Runs argv[0] with no standard input and returns what it printed.
+run_result run_program(const std::vector<std::string>& argv,
+                       const run_options& options);
+
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& bytes);
+
+// The path of the built rid: $RID, or the one this build made.
+std::string rid_path();
+
+#endif  // RID_TESTS_HARNESS_H_
