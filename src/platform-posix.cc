@@ -129,8 +129,7 @@ long read_next(os_file f, void* buffer, std::size_t size) {
   });
 }
 
-long read_at(os_file f, void* buffer, std::size_t size,
-             std::int64_t offset) {
+long read_at(os_file f, void* buffer, std::size_t size, std::int64_t offset) {
   auto* b = static_cast<char*>(buffer);
   return transfer(size, [&](std::size_t done) {
     return pread(static_cast<int>(f), b + done, size - done,
@@ -148,7 +147,9 @@ bool write_at(os_file f, const void* buffer, std::size_t size,
   return n == static_cast<long>(size);
 }
 
-bool close_file(os_file f) { return close(static_cast<int>(f)) == 0; }
+bool close_file(os_file f) {
+  return close(static_cast<int>(f)) == 0;
+}
 
 bool write_message(std::string_view head, std::string_view arg,
                    std::string_view tail) {

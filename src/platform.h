@@ -27,8 +27,7 @@ long read_next(os_file f, void* buffer, std::size_t size);
 
 // Reads up to `size` bytes at `offset`, fewer only at the end of the file.
 // The count, or -1 on error.
-long read_at(os_file f, void* buffer, std::size_t size,
-             std::int64_t offset);
+long read_at(os_file f, void* buffer, std::size_t size, std::int64_t offset);
 
 // Writes `size` bytes at `offset`; false unless all of them were written.
 bool write_at(os_file f, const void* buffer, std::size_t size,

@@ -1,6 +1,7 @@
 // Runs every case of cases.txt against the built rid; the file's head says
 // how a case reads.
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <iconv.h>
 #include <sys/stat.h>
@@ -8,7 +9,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <dirent.h>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -46,10 +46,14 @@ struct test_case {
   std::vector<fixture> expects;  // files whose bytes afterwards are given
 };
 
-void PrintTo(const test_case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const test_case& c, std::ostream* os) {
+  *os << c.name;
+}
 
 // Byte i of every generated file; no stretch of it looks like the marker.
-char filler(std::size_t i) { return static_cast<char>((i * 31 + 7) & 0xff); }
+char filler(std::size_t i) {
+  return static_cast<char>((i * 31 + 7) & 0xff);
+}
 
 int hex_digit(char c) {
   if (std::isdigit(static_cast<unsigned char>(c))) return c - '0';
@@ -70,7 +74,8 @@ std::vector<std::string> words(const std::string& line) {
     }
     std::string w;
     if (line[i] != '"') {
-      while (i < line.size() && line[i] != ' ') w += line[i++];
+      while (i < line.size() && line[i] != ' ')
+        w += line[i++];
     } else {
       for (++i; i < line.size() && line[i] != '"'; ++i) {
         if (line[i] != '\\') {
@@ -107,7 +112,8 @@ fixture parse_file(const std::vector<std::string>& w) {
     } else if (piece == "size") {
       std::size_t n = std::stoul(w.at(++i));
       f.bytes.resize(n);
-      for (std::size_t k = 0; k < n; ++k) f.bytes[k] = filler(k);
+      for (std::size_t k = 0; k < n; ++k)
+        f.bytes[k] = filler(k);
     } else if (piece.rfind("hex@", 0) == 0) {
       const std::string& h = w.at(++i);
       if (h.size() % 2) throw std::runtime_error("odd number of hex digits");
@@ -149,7 +155,7 @@ std::vector<test_case> load_cases(const std::string& path) {
         c.files.push_back(parse_file(w));
       } else if (key == "dir" || key == "fifo" || key == "link") {
         fixture f;
-        f.kind = key == "dir" ? fixture::dir
+        f.kind = key == "dir"    ? fixture::dir
                  : key == "fifo" ? fixture::fifo
                                  : fixture::link;
         f.name = w.at(1);
@@ -226,7 +232,8 @@ std::string expected_bytes(const test_case& c, const fixture& f) {
   if (!pal || pal->bytes.size() < 48)
     throw std::runtime_error("patched, but no 48-byte palette file named");
   std::string colours = pal->bytes.substr(0, 48);
-  for (std::size_t k = 0; k < 48; k += 3) std::swap(colours[k], colours[k + 1]);
+  for (std::size_t k = 0; k < 48; k += 3)
+    std::swap(colours[k], colours[k + 1]);
   std::string out = f.bytes;
   out.replace(static_cast<std::size_t>(c.patched_at), 48, colours);
   return out;

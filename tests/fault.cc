@@ -30,9 +30,10 @@ int errno_named(const char* s, std::size_t n) {
   struct {
     const char* name;
     int value;
-  } const names[] = {{"EIO", EIO},       {"ENOSPC", ENOSPC}, {"EMFILE", EMFILE},
-                     {"ENOMEM", ENOMEM}, {"EINVAL", EINVAL}, {"EFBIG", EFBIG},
-                     {"EDQUOT", EDQUOT}, {"EINTR", EINTR},   {"EACCES", EACCES}};
+  } const names[] = {
+      {"EIO", EIO},       {"ENOSPC", ENOSPC}, {"EMFILE", EMFILE},
+      {"ENOMEM", ENOMEM}, {"EINVAL", EINVAL}, {"EFBIG", EFBIG},
+      {"EDQUOT", EDQUOT}, {"EINTR", EINTR},   {"EACCES", EACCES}};
   for (const auto& e : names)
     if (std::strlen(e.name) == n && std::strncmp(e.name, s, n) == 0)
       return e.value;
@@ -51,7 +52,8 @@ outcome plan(const char* call, unsigned use) {
       const char* a = p + len + 1;
       for (unsigned i = 0;; ++i) {
         const char* stop = a;
-        while (stop < end && *stop != ',') ++stop;
+        while (stop < end && *stop != ',')
+          ++stop;
         bool repeat = stop > a && stop[-1] == '*';
         std::size_t n = static_cast<std::size_t>(stop - a) - (repeat ? 1 : 0);
         if (i == use || (repeat && i < use)) {
@@ -97,17 +99,16 @@ extern "C" {
 
 ssize_t read(int fd, void* buf, size_t n) {
   static auto real = next<read_fn>("read");
-  return transfer("read", reads,
-                  [&](int f, void* b, size_t k) { return real(f, b, k); }, n,
-                  fd, buf);
+  return transfer(
+      "read", reads, [&](int f, void* b, size_t k) { return real(f, b, k); }, n,
+      fd, buf);
 }
 
 ssize_t pread64(int fd, void* buf, size_t n, off_t off) {
   static auto real = next<pread_fn>("pread64");
   return transfer(
       "pread", preads,
-      [&](int f, void* b, size_t k) { return real(f, b, k, off); }, n, fd,
-      buf);
+      [&](int f, void* b, size_t k) { return real(f, b, k, off); }, n, fd, buf);
 }
 
 ssize_t pread(int fd, void* buf, size_t n, off_t off) {
@@ -118,8 +119,8 @@ ssize_t pwrite64(int fd, const void* buf, size_t n, off_t off) {
   static auto real = next<pwrite_fn>("pwrite64");
   return transfer(
       "pwrite", pwrites,
-      [&](int f, const void* b, size_t k) { return real(f, b, k, off); }, n,
-      fd, buf);
+      [&](int f, const void* b, size_t k) { return real(f, b, k, off); }, n, fd,
+      buf);
 }
 
 ssize_t pwrite(int fd, const void* buf, size_t n, off_t off) {

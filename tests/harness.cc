@@ -84,13 +84,14 @@ run_result run_program(const std::vector<std::string>& argv,
     }
     dup2(err[1], STDERR_FILENO);
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(127);
-    if (options.unprivileged &&
-        (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 ||
-         setuid(nobody) != 0))
+    if (options.unprivileged && (setgroups(0, nullptr) != 0 ||
+                                 setgid(nobody) != 0 || setuid(nobody) != 0))
       _exit(127);
-    for (const std::string& kv : options.env) putenv(strdup(kv.c_str()));
+    for (const std::string& kv : options.env)
+      putenv(strdup(kv.c_str()));
     std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(strdup(a.c_str()));
+    for (const std::string& a : argv)
+      args.push_back(strdup(a.c_str()));
     args.push_back(nullptr);
     execve(args[0], args.data(), environ);
     _exit(127);

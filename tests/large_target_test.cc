@@ -30,7 +30,8 @@ TEST(large_target, palette_lands_past_4_gib) {
   ASSERT_EQ(pwrite(fd, "pal98 grb", 10, marker_at), 10);
 
   std::string palette;
-  for (int i = 0; i < 48; ++i) palette += static_cast<char>(i + 1);
+  for (int i = 0; i < 48; ++i)
+    palette += static_cast<char>(i + 1);
   write_file(dir.path() + "/PAL.RGB", palette);
 
   run_options options;
@@ -40,7 +41,8 @@ TEST(large_target, palette_lands_past_4_gib) {
   EXPECT_EQ(r.status, 0) << r.out;
 
   std::string colours = palette;
-  for (int k = 0; k < 48; k += 3) std::swap(colours[k], colours[k + 1]);
+  for (int k = 0; k < 48; k += 3)
+    std::swap(colours[k], colours[k + 1]);
   EXPECT_EQ(read_at(fd, marker_at + 16, 48), colours);
   EXPECT_EQ(read_at(fd, 40016, 48), std::string(48, '\0'));
   EXPECT_EQ(lseek(fd, 0, SEEK_END), size);
