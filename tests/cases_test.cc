@@ -38,6 +38,7 @@ struct test_case {
   std::string locale = "C";
   std::string fault;
   std::string stdout_path;
+  int max_files = -1;
   std::string encoding;  // of the message: sjis, utf8, or by the locale
   std::string says;      // empty: rid prints nothing
   int exits = -1;
@@ -165,6 +166,8 @@ std::vector<test_case> load_cases(const std::string& path) {
         c.args.assign(w.begin() + 1, w.end());
       } else if (key == "locale") {
         c.locale = w.at(1);
+      } else if (key == "files-open") {
+        c.max_files = std::stoi(w.at(1));
       } else if (key == "stdout") {
         c.stdout_path = w.at(1);
       } else if (key == "fault") {
@@ -313,9 +316,14 @@ TEST_P(blackbox, run) {
   options.unprivileged = drop;
   options.env = {"LC_ALL=" + c.locale};
   options.stdout_path = c.stdout_path;
+  options.max_files = c.max_files;
   if (!c.fault.empty()) {
     options.env.push_back("LD_PRELOAD=" + fault_lib);
     options.env.push_back("RID_FAULT=" + c.fault);
+    // A sanitizer runtime would refuse to run behind the preloaded library.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    options.env.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") +
+                          ":verify_asan_link_order=0");
   }
   std::vector<std::string> argv{rid};
   argv.insert(argv.end(), c.args.begin(), c.args.end());

@@ -4,16 +4,18 @@
 // first, second, ... use does; a last action ending in '*' holds for every
 // use after it, and uses past the list are left alone. An action is "ok",
 // "short" (half the request really done, its count returned) or an errno
-// name (the call fails with it; close really closes first). Calls: read,
-// pread, pwrite, close, malloc (only requests of 4096 bytes count) and
+// name (the call fails with it; close really closes first). Calls: open,
+// read, pread, pwrite, close, malloc (only requests of 4096 bytes count) and
 // iconv_open.
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <iconv.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 
@@ -91,11 +93,28 @@ ssize_t transfer(const char* call, unsigned& uses, Real real, size_t n,
   return real(args..., n);
 }
 
-unsigned reads, preads, pwrites, closes, mallocs, iconv_opens;
+unsigned opens, reads, preads, pwrites, closes, mallocs, iconv_opens;
 
 }  // namespace
 
 extern "C" {
+
+int open64(const char* path, int flags, ...) {
+  static auto real = next<int (*)(const char*, int, ...)>("open64");
+  mode_t mode = 0;
+  if (flags & (O_CREAT | O_TMPFILE)) {
+    va_list ap;
+    va_start(ap, flags);
+    mode = static_cast<mode_t>(va_arg(ap, int));
+    va_end(ap);
+  }
+  outcome o = plan("open", opens++);
+  if (o.what == act::error) {
+    errno = o.err;
+    return -1;
+  }
+  return real(path, flags, mode);
+}
 
 ssize_t read(int fd, void* buf, size_t n) {
   static auto real = next<read_fn>("read");

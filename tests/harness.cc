@@ -4,6 +4,8 @@
 #include <ftw.h>
 #include <grp.h>
 #include <poll.h>
+#include <sys/resource.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,20 +77,26 @@ run_result run_program(const std::vector<std::string>& argv,
   pid_t pid = fork();
   if (pid < 0) fail("fork");
   if (pid == 0) {
-    int null = open("/dev/null", O_RDONLY);
-    dup2(null, STDIN_FILENO);
-    dup2(out[1], STDOUT_FILENO);
-    if (!options.stdout_path.empty()) {
-      int o = open(options.stdout_path.c_str(), O_WRONLY);
-      if (o < 0 || dup2(o, STDOUT_FILENO) < 0) _exit(127);
-    }
-    dup2(err[1], STDERR_FILENO);
+    int in = open("/dev/null", O_RDONLY);
+    int o = options.stdout_path.empty()
+                ? out[1]
+                : open(options.stdout_path.c_str(), O_WRONLY);
+    if (in < 0 || o < 0 || dup2(in, STDIN_FILENO) < 0 ||
+        dup2(o, STDOUT_FILENO) < 0 || dup2(err[1], STDERR_FILENO) < 0)
+      _exit(127);
+    // Only 0, 1 and 2 pass to the program, whatever the test runner left open.
+    for (int fd = STDERR_FILENO + 1; fd < 1024; ++fd) close(fd);
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(127);
     if (options.unprivileged && (setgroups(0, nullptr) != 0 ||
                                  setgid(nobody) != 0 || setuid(nobody) != 0))
       _exit(127);
     for (const std::string& kv : options.env)
       putenv(strdup(kv.c_str()));
+    if (options.max_files >= 0) {
+      rlimit lim{static_cast<rlim_t>(options.max_files),
+                 static_cast<rlim_t>(options.max_files)};
+      if (setrlimit(RLIMIT_NOFILE, &lim) != 0) _exit(127);
+    }
     std::vector<char*> args;
     for (const std::string& a : argv)
       args.push_back(strdup(a.c_str()));

@@ -30,6 +30,7 @@ struct run_options {
   std::vector<std::string> env;  // NAME=VALUE, set over the inherited ones
   bool unprivileged = false;     // run as user and group 65534
   std::string stdout_path;       // standard output to this file, not captured
+  int max_files = -1;            // RLIMIT_NOFILE, if set
 };
 
 // Runs argv[0] with no standard input and returns what it printed.
