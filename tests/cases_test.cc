@@ -320,10 +320,14 @@ TEST_P(blackbox, run) {
   if (!c.fault.empty()) {
     options.env.push_back("LD_PRELOAD=" + fault_lib);
     options.env.push_back("RID_FAULT=" + c.fault);
-    // A sanitizer runtime would refuse to run behind the preloaded library.
+  }
+  if (!c.fault.empty() || c.max_files >= 0) {
+    // In a sanitized build: the runtime must accept running behind the
+    // preloaded library, and its leak check at exit would meet the same
+    // failing calls and lack of handles as rid.
     const char* asan = std::getenv("ASAN_OPTIONS");
     options.env.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") +
-                          ":verify_asan_link_order=0");
+                          ":verify_asan_link_order=0:detect_leaks=0");
   }
   std::vector<std::string> argv{rid};
   argv.insert(argv.end(), c.args.begin(), c.args.end());

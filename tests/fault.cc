@@ -155,6 +155,9 @@ int close(int fd) {
   return -1;
 }
 
+// Passed on without dlsym, which allocates itself: to the sanitizer's
+// allocator when one is loaded, else to the C library's.
+void* __interceptor_malloc(size_t) __attribute__((weak));
 void* __libc_malloc(size_t);
 
 void* malloc(size_t n) {
@@ -162,7 +165,7 @@ void* malloc(size_t n) {
     errno = ENOMEM;
     return nullptr;
   }
-  return __libc_malloc(n);
+  return __interceptor_malloc ? __interceptor_malloc(n) : __libc_malloc(n);
 }
 
 iconv_t iconv_open(const char* to, const char* from) {
