@@ -56,8 +56,8 @@ bool has_type(int fd, mode_t type) {
 }
 
 bool locale_is_utf8() {
-  std::setlocale(LC_CTYPE, "");
-  return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  return std::setlocale(LC_CTYPE, "") &&
+         std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 }
 
 bool append_utf8(iconv_t cd, std::string_view sjis, std::string& out) {
