@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -45,6 +46,7 @@ struct test_case {
   std::string patched;  // the file that receives the palette, if any
   long patched_at = -1;
   std::vector<fixture> expects;  // files whose bytes afterwards are given
+  std::string posix_only;        // why the case cannot hold for rid.exe
 };
 
 void PrintTo(const test_case& c, std::ostream* os) {
@@ -172,6 +174,8 @@ std::vector<test_case> load_cases(const std::string& path) {
         c.stdout_path = w.at(1);
       } else if (key == "fault") {
         c.fault = w.at(1);
+      } else if (key == "posix-only") {
+        c.posix_only = rest.substr(std::min(rest.size(), rest.find(' ') + 1));
       } else if (key == "expect") {
         c.expects.push_back(parse_file(w));
       } else if (key == "encoding") {
@@ -194,31 +198,47 @@ std::vector<test_case> load_cases(const std::string& path) {
   return cases;
 }
 
-// The message as rid must print it: Shift_JIS outside a UTF-8 locale, the
-// first argument's bytes in place of "%s" either way.
-std::string expected_output(const test_case& c) {
-  if (c.says.empty()) return "";
-  std::string text = c.says;
-  bool utf8 = c.encoding.empty() ? c.locale.find("UTF-8") != std::string::npos
-                                 : c.encoding == "utf8";
-  if (!utf8) {
-    iconv_t cd = iconv_open("CP932", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-      throw std::runtime_error("no CP932 converter");
-    std::string sjis(text.size() * 2, '\0');
-    char* in = text.data();
-    char* out = sjis.data();
-    std::size_t in_left = text.size(), out_left = sjis.size();
-    if (iconv(cd, &in, &in_left, &out, &out_left) == static_cast<size_t>(-1))
-      throw std::runtime_error("says: not convertible to CP932");
-    iconv_close(cd);
-    sjis.resize(sjis.size() - out_left);
-    text = sjis;
+// `text` in code page 932; with `unknown`, a character it cannot hold
+// becomes that, else it is an error.
+std::string to_cp932(const std::string& text, const char* unknown = nullptr) {
+  iconv_t cd = iconv_open("CP932", "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1))
+    throw std::runtime_error("no CP932 converter");
+  std::string out;
+  std::string in_copy = text;
+  char* in = in_copy.data();
+  std::size_t in_left = in_copy.size();
+  while (in_left > 0) {
+    char buf[256];
+    char* o = buf;
+    std::size_t o_left = sizeof buf;
+    std::size_t r = iconv(cd, &in, &in_left, &o, &o_left);
+    out.append(buf, static_cast<std::size_t>(o - buf));
+    if (r != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
+    if (!unknown) throw std::runtime_error("not convertible to CP932: " + text);
+    out += unknown;
+    do {  // past the rest of the UTF-8 sequence
+      ++in;
+      --in_left;
+    } while (in_left > 0 && (*in & 0xc0) == 0x80);
   }
+  iconv_close(cd);
+  return out;
+}
+
+// The message as rid must print it. rid.exe, its output redirected, writes
+// Shift_JIS with CR LF and the name in code page 932; rid writes Shift_JIS
+// outside a UTF-8 locale, and the name's bytes as they are.
+std::string expected_output(const test_case& c, bool windows) {
+  if (c.says.empty()) return "";
+  bool utf8 = !windows &&
+              (c.encoding.empty() ? c.locale.find("UTF-8") != std::string::npos
+                                  : c.encoding == "utf8");
+  std::string text = utf8 ? c.says : to_cp932(c.says);
   std::size_t at = text.find("%s");
   if (at != std::string::npos && !c.args.empty())
-    text.replace(at, 2, c.args[0]);
-  return text + "\n";
+    text.replace(at, 2, windows ? to_cp932(c.args[0], "?") : c.args[0]);
+  return text + (windows ? "\r\n" : "\n");
 }
 
 const fixture* find_fixture(const test_case& c, const std::string& name) {
@@ -289,10 +309,28 @@ void lay_out(const test_case& c, const std::string& dir, bool give_away) {
 
 class blackbox : public testing::TestWithParam<test_case> {};
 
+// Set for a Windows rid.exe: the program that runs it (Wine).
+const char* emulator() {
+  const char* e = std::getenv("RID_EMULATOR");
+  return e && *e ? e : nullptr;
+}
+
+// Why a case cannot hold for rid.exe under Wine, or empty.
+std::string windows_exclusion(const test_case& c) {
+  if (!c.fault.empty() || c.max_files >= 0)
+    return "faults are preloaded into, and limits set on, Linux processes";
+  for (const fixture& f : c.files)
+    if (f.mode >= 0) return "Unix permission bits";
+  return c.posix_only;
+}
+
 TEST_P(blackbox, run) {
   const test_case& c = GetParam();
   SCOPED_TRACE(std::string(RID_CASES) + ":" + std::to_string(c.line) + ": " +
                c.name);
+  bool windows = emulator() != nullptr;
+  if (windows && !windows_exclusion(c).empty())
+    GTEST_SKIP() << "not for rid.exe: " << windows_exclusion(c);
   scratch_dir scratch;
   std::string work = scratch.path() + "/work";
   mkdir(work.c_str(), 0755);
@@ -314,7 +352,8 @@ TEST_P(blackbox, run) {
   run_options options;
   options.cwd = work;
   options.unprivileged = drop;
-  options.env = {"LC_ALL=" + c.locale};
+  // Wine hands rid.exe the arguments as the locale decodes them.
+  options.env = {"LC_ALL=" + (windows ? std::string("C.UTF-8") : c.locale)};
   options.stdout_path = c.stdout_path;
   options.max_files = c.max_files;
   if (!c.fault.empty()) {
@@ -329,12 +368,14 @@ TEST_P(blackbox, run) {
     options.env.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") +
                           ":verify_asan_link_order=0:detect_leaks=0");
   }
-  std::vector<std::string> argv{rid};
+  std::vector<std::string> argv;
+  if (windows) argv.push_back(emulator());
+  argv.push_back(rid);
   argv.insert(argv.end(), c.args.begin(), c.args.end());
   run_result r = run_program(argv, options);
 
   EXPECT_EQ(r.status, c.exits);
-  EXPECT_EQ(r.out, expected_output(c));
+  EXPECT_EQ(r.out, expected_output(c, windows));
   EXPECT_EQ(r.err, "");
 
   std::set<std::string> names;

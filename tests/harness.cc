@@ -5,7 +5,6 @@
 #include <grp.h>
 #include <poll.h>
 #include <sys/resource.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -85,7 +84,8 @@ run_result run_program(const std::vector<std::string>& argv,
         dup2(o, STDOUT_FILENO) < 0 || dup2(err[1], STDERR_FILENO) < 0)
       _exit(127);
     // Only 0, 1 and 2 pass to the program, whatever the test runner left open.
-    for (int fd = STDERR_FILENO + 1; fd < 1024; ++fd) close(fd);
+    for (int fd = STDERR_FILENO + 1; fd < 1024; ++fd)
+      close(fd);
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(127);
     if (options.unprivileged && (setgroups(0, nullptr) != 0 ||
                                  setgid(nobody) != 0 || setuid(nobody) != 0))

@@ -1,0 +1,156 @@
+#include <windows.h>
+
+#include <string>
+
+#include "platform.h"
+
+namespace {
+
+constexpr UINT shift_jis = 932;
+
+std::wstring widen(std::string_view s, UINT code_page, DWORD flags = 0) {
+  if (s.empty()) return {};
+  int n = MultiByteToWideChar(code_page, flags, s.data(),
+                              static_cast<int>(s.size()), nullptr, 0);
+  std::wstring w(static_cast<std::size_t>(n), L'\0');
+  if (n > 0)
+    MultiByteToWideChar(code_page, flags, s.data(), static_cast<int>(s.size()),
+                        w.data(), n);
+  return w;
+}
+
+// Characters that code page 932 cannot hold become "?".
+std::string to_shift_jis(std::string_view utf8) {
+  std::wstring w = widen(utf8, CP_UTF8);
+  if (w.empty()) return {};
+  // No best fit: a name must not turn into another name, "U" for "Ü".
+  const DWORD flags = WC_NO_BEST_FIT_CHARS;
+  int n =
+      WideCharToMultiByte(shift_jis, flags, w.data(),
+                          static_cast<int>(w.size()), nullptr, 0, "?", nullptr);
+  std::string s(static_cast<std::size_t>(n), '\0');
+  if (n > 0)
+    WideCharToMultiByte(shift_jis, flags, w.data(), static_cast<int>(w.size()),
+                        s.data(), n, "?", nullptr);
+  return s;
+}
+
+template <class Char>
+std::basic_string<Char> with_crlf(std::basic_string<Char> s) {
+  std::basic_string<Char> out;
+  for (Char c : s) {
+    if (c == Char('\n')) out += Char('\r');
+    out += c;
+  }
+  return out;
+}
+
+HANDLE handle_of(os_file f) {
+  return reinterpret_cast<HANDLE>(f);
+}
+
+os_file open_regular(const char* name, DWORD access, DWORD share) {
+  HANDLE h = CreateFileW(widen(name, CP_UTF8).c_str(), access, share, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return no_file;
+  if (GetFileType(h) != FILE_TYPE_DISK) {
+    CloseHandle(h);
+    return no_file;
+  }
+  return reinterpret_cast<os_file>(h);
+}
+
+// ReadFile and WriteFile at an offset, or at the file position when offset
+// is negative, repeated until `size` bytes are through or the end is met.
+// The count, or -1 on error.
+template <class Call>
+long transfer(std::size_t size, std::int64_t offset, Call call) {
+  std::size_t done = 0;
+  while (done < size) {
+    OVERLAPPED at{};
+    OVERLAPPED* where = nullptr;
+    if (offset >= 0) {
+      auto o = static_cast<std::uint64_t>(offset) + done;
+      at.Offset = static_cast<DWORD>(o);
+      at.OffsetHigh = static_cast<DWORD>(o >> 32);
+      where = &at;
+    }
+    DWORD n = 0;
+    if (!call(done, static_cast<DWORD>(size - done), &n, where)) {
+      if (GetLastError() == ERROR_HANDLE_EOF) break;
+      return -1;
+    }
+    if (n == 0) break;
+    done += n;
+  }
+  return static_cast<long>(done);
+}
+
+bool write_all(HANDLE out, const std::string& bytes) {
+  return transfer(bytes.size(), -1,
+                  [&](std::size_t done, DWORD n, DWORD* got, OVERLAPPED*) {
+                    return WriteFile(out, bytes.data() + done, n, got, nullptr);
+                  }) == static_cast<long>(bytes.size());
+}
+
+}  // namespace
+
+// Windows names are case-blind already: the exact name finds the file.
+os_file open_target(const char* name) {
+  return open_regular(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ);
+}
+
+os_file open_palette(const char* name) {
+  return open_regular(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
+}
+
+long read_next(os_file f, void* buffer, std::size_t size) {
+  auto* b = static_cast<char*>(buffer);
+  return transfer(size, -1,
+                  [&](std::size_t done, DWORD n, DWORD* got, OVERLAPPED*) {
+                    return ReadFile(handle_of(f), b + done, n, got, nullptr);
+                  });
+}
+
+long read_at(os_file f, void* buffer, std::size_t size, std::int64_t offset) {
+  auto* b = static_cast<char*>(buffer);
+  return transfer(size, offset,
+                  [&](std::size_t done, DWORD n, DWORD* got, OVERLAPPED* at) {
+                    return ReadFile(handle_of(f), b + done, n, got, at);
+                  });
+}
+
+bool write_at(os_file f, const void* buffer, std::size_t size,
+              std::int64_t offset) {
+  auto* b = static_cast<const char*>(buffer);
+  return transfer(size, offset,
+                  [&](std::size_t done, DWORD n, DWORD* got, OVERLAPPED* at) {
+                    return WriteFile(handle_of(f), b + done, n, got, at);
+                  }) == static_cast<long>(size);
+}
+
+bool close_file(os_file f) {
+  return CloseHandle(handle_of(f)) != 0;
+}
+
+// A console gets UTF-16 through WriteConsoleW, whatever its code page; a file
+// or pipe gets the Shift_JIS bytes with CR LF, as under MS-DOS.
+bool write_message(std::string_view head, std::string_view arg,
+                   std::string_view tail) {
+  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode;
+  if (GetConsoleMode(out, &mode)) {
+    std::wstring h = widen(head, shift_jis, MB_ERR_INVALID_CHARS);
+    std::wstring t = widen(tail, shift_jis, MB_ERR_INVALID_CHARS);
+    if ((h.empty() && !head.empty()) || (t.empty() && !tail.empty()))
+      return write_all(out, with_crlf(std::string(head) + std::string(arg) +
+                                      std::string(tail)));
+    std::wstring text = with_crlf(h + widen(arg, CP_UTF8) + t);
+    DWORD written = 0;
+    return WriteConsoleW(out, text.data(), static_cast<DWORD>(text.size()),
+                         &written, nullptr) &&
+           written == text.size();
+  }
+  return write_all(out, with_crlf(std::string(head) + to_shift_jis(arg) +
+                                  std::string(tail)));
+}
