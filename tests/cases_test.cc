@@ -309,9 +309,10 @@ void lay_out(const test_case& c, const std::string& dir, bool give_away) {
 
 class blackbox : public testing::TestWithParam<test_case> {};
 
-// Set for a Windows rid.exe: the program that runs it (Wine).
-const char* emulator() {
-  const char* e = std::getenv("RID_EMULATOR");
+// Set for a Windows rid.exe: a command that runs it with the arguments
+// given, through Wine.
+const char* windows_launcher() {
+  const char* e = std::getenv("RID_WINDOWS");
   return e && *e ? e : nullptr;
 }
 
@@ -328,7 +329,7 @@ TEST_P(blackbox, run) {
   const test_case& c = GetParam();
   SCOPED_TRACE(std::string(RID_CASES) + ":" + std::to_string(c.line) + ": " +
                c.name);
-  bool windows = emulator() != nullptr;
+  bool windows = windows_launcher() != nullptr;
   if (windows && !windows_exclusion(c).empty())
     GTEST_SKIP() << "not for rid.exe: " << windows_exclusion(c);
   scratch_dir scratch;
@@ -368,9 +369,7 @@ TEST_P(blackbox, run) {
     options.env.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") +
                           ":verify_asan_link_order=0:detect_leaks=0");
   }
-  std::vector<std::string> argv;
-  if (windows) argv.push_back(emulator());
-  argv.push_back(rid);
+  std::vector<std::string> argv{windows ? windows_launcher() : rid};
   argv.insert(argv.end(), c.args.begin(), c.args.end());
   run_result r = run_program(argv, options);
 
