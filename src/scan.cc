@@ -17,17 +17,28 @@ constexpr std::size_t block_step = block_size - marker_size + 1;
 
 constexpr std::int64_t palette_gap = 16;  // marker's first byte to colour 0
 
+// Whether some start position in block[0, starts) begins with the marker's
+// first two bytes: one branch-free pass that compilers vectorize, so that a
+// block without them, nearly every block, costs no search at all.
+bool may_hold_marker(const unsigned char* block, std::size_t starts) {
+  unsigned char any = 0;
+  for (std::size_t i = 0; i < starts; ++i)
+    any |= static_cast<unsigned char>((block[i] == marker[0]) &
+                                      (block[i + 1] == marker[1]));
+  return any != 0;
+}
+
 // The first start position in block[0, n) where the whole marker lies, or
 // nullptr.
 const unsigned char* find_marker(const unsigned char* block, std::size_t n) {
   if (n < marker_size) return nullptr;
+  std::size_t starts = n - marker_size + 1;
+  if (!may_hold_marker(block, starts)) return nullptr;
   const unsigned char* p = block;
-  const unsigned char* last = block + (n - marker_size);
-  while (p <= last) {
-    p = static_cast<const unsigned char*>(
-        std::memchr(p, marker[0], static_cast<std::size_t>(last - p) + 1));
-    if (!p) return nullptr;
-    if (std::memcmp(p + 1, marker + 1, marker_size - 1) == 0) return p;
+  const unsigned char* end = block + starts;
+  while ((p = static_cast<const unsigned char*>(
+              std::memchr(p, marker[0], static_cast<std::size_t>(end - p))))) {
+    if (std::memcmp(p, marker, marker_size) == 0) return p;
     ++p;
   }
   return nullptr;
