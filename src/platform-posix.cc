@@ -74,7 +74,7 @@ bool append_utf8(iconv_t cd, std::string_view sjis, std::string& out) {
   return true;
 }
 
-// The Shift_JIS texts in UTF-8, or empty strings when the conversion fails.
+// The Shift_JIS texts in UTF-8, into h and t; false when conversion fails.
 bool to_utf8(std::string_view head, std::string_view tail, std::string& h,
              std::string& t) {
   iconv_t cd = iconv_open("UTF-8", "CP932");

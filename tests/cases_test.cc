@@ -175,7 +175,7 @@ std::vector<test_case> load_cases(const std::string& path) {
       } else if (key == "fault") {
         c.fault = w.at(1);
       } else if (key == "posix-only") {
-        c.posix_only = rest.substr(std::min(rest.size(), rest.find(' ') + 1));
+        c.posix_only = rest;
       } else if (key == "expect") {
         c.expects.push_back(parse_file(w));
       } else if (key == "encoding") {

@@ -45,9 +45,9 @@ int errno_named(const char* s, std::size_t n) {
 // What use number `use` (from 0) of `call` does. Reads the environment
 // afresh each time: no allocation, so it is safe inside malloc.
 outcome plan(const char* call, unsigned use) {
-  const char* spec = std::getenv("RID_FAULT");
+  const char* text = std::getenv("RID_FAULT");
   std::size_t len = std::strlen(call);
-  for (const char* p = spec; p && *p;) {
+  for (const char* p = text; p && *p;) {
     const char* end = std::strchr(p, ';');
     if (!end) end = p + std::strlen(p);
     if (std::strncmp(p, call, len) == 0 && p[len] == '=') {
