@@ -1,5 +1,6 @@
 #include "scan.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -18,14 +19,16 @@ constexpr std::size_t block_step = block_size - marker_size + 1;
 constexpr std::int64_t palette_gap = 16;  // marker's first byte to colour 0
 
 // Whether some start position in block[0, starts) begins with the marker's
-// first two bytes: one branch-free pass that compilers vectorize, so that a
-// block without them, nearly every block, costs no search at all.
+// first two bytes: one branch-free pass that compilers turn into vector
+// code (a byte that is zero where both match, and the least of them), so
+// that a block without them, nearly every block, costs no search at all.
 bool may_hold_marker(const unsigned char* block, std::size_t starts) {
-  unsigned char any = 0;
+  unsigned char least = 0xff;
   for (std::size_t i = 0; i < starts; ++i)
-    any |= static_cast<unsigned char>((block[i] == marker[0]) &
-                                      (block[i + 1] == marker[1]));
-  return any != 0;
+    least =
+        std::min(least, static_cast<unsigned char>((block[i] ^ marker[0]) |
+                                                   (block[i + 1] ^ marker[1])));
+  return least == 0;
 }
 
 // The first start position in block[0, n) where the whole marker lies, or
