@@ -72,7 +72,7 @@ scratch_dir::~scratch_dir() {
 run_result run_program(const std::vector<std::string>& argv,
                        const run_options& options) {
   int out[2], err[2];
-  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) fail("pipe");
+  if (pipe(out) != 0 || pipe(err) != 0) fail("pipe");
   pid_t pid = fork();
   if (pid < 0) fail("fork");
   if (pid == 0) {
