@@ -77,20 +77,23 @@ F next(const char* name) {
   return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
 }
 
-using read_fn = ssize_t (*)(int, void*, size_t);
-using pread_fn = ssize_t (*)(int, void*, size_t, off_t);
-using pwrite_fn = ssize_t (*)(int, const void*, size_t, off_t);
-
-template <class Real, class... Args>
-ssize_t transfer(const char* call, unsigned& uses, Real real, size_t n,
-                 Args... args) {
+// Plans the next use of `call`; errno is set when it is to fail.
+outcome next_use(const char* call, unsigned& uses) {
   outcome o = plan(call, uses++);
-  if (o.what == act::error) {
-    errno = o.err;
-    return -1;
-  }
-  if (o.what == act::half) n = (n + 1) / 2;
-  return real(args..., n);
+  if (o.what == act::error) errno = o.err;
+  return o;
+}
+
+bool fails(const char* call, unsigned& uses) {
+  return next_use(call, uses).what == act::error;
+}
+
+// A read or write of n bytes, done by real(count) as planned.
+template <class Real>
+ssize_t transfer(const char* call, unsigned& uses, size_t n, Real real) {
+  outcome o = next_use(call, uses);
+  if (o.what == act::error) return -1;
+  return real(o.what == act::half ? (n + 1) / 2 : n);
 }
 
 unsigned opens, reads, preads, pwrites, closes, mallocs, iconv_opens;
@@ -108,26 +111,19 @@ int open64(const char* path, int flags, ...) {
     mode = static_cast<mode_t>(va_arg(ap, int));
     va_end(ap);
   }
-  outcome o = plan("open", opens++);
-  if (o.what == act::error) {
-    errno = o.err;
-    return -1;
-  }
+  if (fails("open", opens)) return -1;
   return real(path, flags, mode);
 }
 
 ssize_t read(int fd, void* buf, size_t n) {
-  static auto real = next<read_fn>("read");
-  return transfer(
-      "read", reads, [&](int f, void* b, size_t k) { return real(f, b, k); }, n,
-      fd, buf);
+  static auto real = next<ssize_t (*)(int, void*, size_t)>("read");
+  return transfer("read", reads, n, [&](size_t k) { return real(fd, buf, k); });
 }
 
 ssize_t pread64(int fd, void* buf, size_t n, off_t off) {
-  static auto real = next<pread_fn>("pread64");
-  return transfer(
-      "pread", preads,
-      [&](int f, void* b, size_t k) { return real(f, b, k, off); }, n, fd, buf);
+  static auto real = next<ssize_t (*)(int, void*, size_t, off_t)>("pread64");
+  return transfer("pread", preads, n,
+                  [&](size_t k) { return real(fd, buf, k, off); });
 }
 
 ssize_t pread(int fd, void* buf, size_t n, off_t off) {
@@ -135,11 +131,10 @@ ssize_t pread(int fd, void* buf, size_t n, off_t off) {
 }
 
 ssize_t pwrite64(int fd, const void* buf, size_t n, off_t off) {
-  static auto real = next<pwrite_fn>("pwrite64");
-  return transfer(
-      "pwrite", pwrites,
-      [&](int f, const void* b, size_t k) { return real(f, b, k, off); }, n, fd,
-      buf);
+  static auto real =
+      next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite64");
+  return transfer("pwrite", pwrites, n,
+                  [&](size_t k) { return real(fd, buf, k, off); });
 }
 
 ssize_t pwrite(int fd, const void* buf, size_t n, off_t off) {
@@ -149,10 +144,7 @@ ssize_t pwrite(int fd, const void* buf, size_t n, off_t off) {
 int close(int fd) {
   static auto real = next<int (*)(int)>("close");
   int r = real(fd);
-  outcome o = plan("close", closes++);
-  if (o.what != act::error) return r;
-  errno = o.err;
-  return -1;
+  return fails("close", closes) ? -1 : r;
 }
 
 // Passed on without dlsym, which allocates itself: to the sanitizer's
@@ -161,18 +153,13 @@ void* __interceptor_malloc(size_t) __attribute__((weak));
 void* __libc_malloc(size_t);
 
 void* malloc(size_t n) {
-  if (n == 4096 && plan("malloc", mallocs++).what == act::error) {
-    errno = ENOMEM;
-    return nullptr;
-  }
+  if (n == 4096 && fails("malloc", mallocs)) return nullptr;
   return __interceptor_malloc ? __interceptor_malloc(n) : __libc_malloc(n);
 }
 
 iconv_t iconv_open(const char* to, const char* from) {
   static auto real = next<iconv_t (*)(const char*, const char*)>("iconv_open");
-  outcome o = plan("iconv_open", iconv_opens++);
-  if (o.what != act::error) return real(to, from);
-  errno = o.err;
-  return reinterpret_cast<iconv_t>(-1);
+  if (fails("iconv_open", iconv_opens)) return reinterpret_cast<iconv_t>(-1);
+  return real(to, from);
 }
 }
