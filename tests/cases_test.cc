@@ -330,8 +330,8 @@ TEST_P(blackbox, run) {
   SCOPED_TRACE(std::string(RID_CASES) + ":" + std::to_string(c.line) + ": " +
                c.name);
   bool windows = windows_launcher() != nullptr;
-  if (windows && !windows_exclusion(c).empty())
-    GTEST_SKIP() << "not for rid.exe: " << windows_exclusion(c);
+  if (std::string why = windows_exclusion(c); windows && !why.empty())
+    GTEST_SKIP() << "not for rid.exe: " << why;
   scratch_dir scratch;
   std::string work = scratch.path() + "/work";
   mkdir(work.c_str(), 0755);
