@@ -8,8 +8,21 @@
 #include "scan.h"
 
 namespace {
+
 constexpr char target_name[] = "VQ.EXE";
+
+message install(os_file target_handle, const char* palette_name,
+                unsigned char* block_buffer) {
+  os_file palette_file = open_palette(palette_name);
+  if (palette_file == no_file) return message::no_palette;
+  palette_bytes palette{};
+  bool loaded = load_palette(palette_file, palette);
+  close_file(palette_file);  // only read: its close cannot lose anything
+  if (!loaded) return message::short_palette;
+  return patch_target(target_handle, block_buffer, palette);
 }
+
+}  // namespace
 
 // The order of the checks decides which message a user sees when several
 // things are wrong: memory first, then the target, then the palette file.
@@ -22,13 +35,11 @@ void run_installer(int argc, char* argv[]) {
 
   os_file target_handle = open_target(target_name);
   if (target_handle == no_file) finish(message::no_target);
-
-  os_file palette_file = open_palette(palette_name);
-  if (palette_file == no_file) finish(message::no_palette, palette_name);
-
-  palette_bytes palette{};
-  if (!load_palette(palette_file, palette))
-    finish(message::short_palette, palette_name);
-
-  finish(patch_target(target_handle, block_buffer, palette));
+  message outcome = install(target_handle, palette_name, block_buffer);
+  // The close may be the first to report that the written colours did not
+  // reach the file.
+  if (!close_file(target_handle) && outcome == message::rewritten)
+    outcome = message::write_failed;
+  std::free(block_buffer);
+  finish(outcome, palette_name);
 }

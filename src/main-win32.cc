@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "driver.h"
+#include "messages.h"
+#include "platform.h"
 
 namespace {
 
@@ -21,6 +23,7 @@ std::string utf8(const wchar_t* w) {
 // The arguments arrive in UTF-16, so that any name opens whatever the ANSI
 // code page; the installer takes them in UTF-8.
 int wmain(int argc, wchar_t* wargv[]) {
+  if (!start_process()) return status_failure;
   std::vector<std::string> args(static_cast<std::size_t>(argc));
   std::vector<char*> argv;
   argv.reserve(args.size() + 1);

@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr int status_success = 0;
-constexpr int status_failure = 1;
-
 struct entry {
   message key;
   int status;

@@ -1,6 +1,9 @@
 #ifndef RID_MESSAGES_H_
 #define RID_MESSAGES_H_
 
+constexpr int status_success = 0;
+constexpr int status_failure = 1;
+
 // Every outcome of a run; each has one text and one exit status.
 enum class message {
   usage,

@@ -7,12 +7,17 @@
 
 #include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <cstring>
 #include <string>
 
 #include "platform.h"
 
 namespace {
+
+// Standard output was closed when the program started: what it says is lost.
+bool stdout_lost = false;
+bool utf8_output = false;
 
 bool same_ignoring_ascii_case(const char* a, const char* b) {
   auto fold = [](unsigned char c) {
@@ -55,11 +60,6 @@ bool has_type(int fd, mode_t type) {
   return fstat(fd, &st) == 0 && (st.st_mode & S_IFMT) == type;
 }
 
-bool locale_is_utf8() {
-  return std::setlocale(LC_CTYPE, "") &&
-         std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-}
-
 bool append_utf8(iconv_t cd, std::string_view sjis, std::string& out) {
   char buffer[256];
   char* in = const_cast<char*>(sjis.data());
@@ -100,6 +100,21 @@ long transfer(std::size_t size, Call call) {
 }
 
 }  // namespace
+
+bool start_process() {
+  // A closed descriptor would be the lowest free number, so the target could
+  // become standard output and receive the message. /dev/null takes its place.
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    if (open("/dev/null", O_RDWR | O_NOCTTY) != fd) return false;
+    if (fd == STDOUT_FILENO) stdout_lost = true;
+  }
+  // A reader that went away is a failed write, reported by its status.
+  std::signal(SIGPIPE, SIG_IGN);
+  utf8_output = std::setlocale(LC_CTYPE, "") &&
+                std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  return true;
+}
 
 os_file open_target(const char* name) {
   int fd = open_read_write(name);
@@ -155,7 +170,7 @@ bool write_message(std::string_view head, std::string_view arg,
                    std::string_view tail) {
   std::string text;
   std::string h, t;
-  if (locale_is_utf8() && to_utf8(head, tail, h, t)) {
+  if (utf8_output && to_utf8(head, tail, h, t)) {
     head = h;
     tail = t;
   }
@@ -163,5 +178,5 @@ bool write_message(std::string_view head, std::string_view arg,
   long n = transfer(text.size(), [&](std::size_t done) {
     return write(STDOUT_FILENO, text.data() + done, text.size() - done);
   });
-  return n == static_cast<long>(text.size());
+  return n == static_cast<long>(text.size()) && !stdout_lost;
 }

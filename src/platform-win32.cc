@@ -95,6 +95,12 @@ bool write_all(HANDLE out, const std::string& bytes) {
 
 }  // namespace
 
+// Handles are not small numbers, so no file can take the place of a missing
+// standard output; writing to one fails.
+bool start_process() {
+  return true;
+}
+
 // Windows names are case-blind already: the exact name finds the file.
 os_file open_target(const char* name) {
   return open_regular(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ);

@@ -11,6 +11,10 @@
 using os_file = std::intptr_t;
 constexpr os_file no_file = -1;
 
+// Readies the process before it opens any file: its standard streams and
+// how messages are encoded. false when the program cannot run safely.
+bool start_process();
+
 // Opens the regular file `name` of the current directory for reading and
 // writing, never creating it; where the file system tells upper from lower
 // case and no entry has that exact name, the one entry whose name differs

@@ -59,7 +59,6 @@ message write_palette(os_file target, std::int64_t offset,
     write_at(target, old, sizeof old, offset);
     return message::write_failed;
   }
-  if (!close_file(target)) return message::write_failed;
   return message::rewritten;
 }
 

@@ -37,7 +37,8 @@ struct test_case {
   std::vector<std::string> args;
   std::string locale = "C";
   std::string fault;
-  std::string stdout_path;
+  std::string stdout_path;  // or "broken-pipe"
+  std::vector<int> closed;  // run once with each of these descriptors closed
   int max_files = -1;
   std::string encoding;  // of the message: sjis, utf8, or by the locale
   std::string says;      // empty: rid prints nothing
@@ -171,6 +172,9 @@ std::vector<test_case> load_cases(const std::string& path) {
         c.max_files = std::stoi(w.at(1));
       } else if (key == "stdout") {
         c.stdout_path = w.at(1);
+      } else if (key == "closed") {
+        for (std::size_t i = 1; i < w.size(); ++i)
+          c.closed.push_back(std::stoi(w[i]));
       } else if (key == "fault") {
         c.fault = w.at(1);
       } else if (key == "posix-only") {
@@ -324,13 +328,9 @@ std::string windows_exclusion(const test_case& c) {
   return c.posix_only;
 }
 
-TEST_P(blackbox, run) {
-  const test_case& c = GetParam();
-  SCOPED_TRACE(std::string(RID_CASES) + ":" + std::to_string(c.line) + ": " +
-               c.name);
+// One run of the case, with descriptor `closed_fd` closed if not -1.
+void check(const test_case& c, int closed_fd) {
   bool windows = windows_launcher() != nullptr;
-  if (std::string why = windows_exclusion(c); windows && !why.empty())
-    GTEST_SKIP() << "not for rid.exe: " << why;
   scratch_dir scratch;
   std::string work = scratch.path() + "/work";
   mkdir(work.c_str(), 0755);
@@ -354,8 +354,10 @@ TEST_P(blackbox, run) {
   options.unprivileged = drop;
   // Wine hands rid.exe the arguments as the locale decodes them.
   options.env = {"LC_ALL=" + (windows ? std::string("C.UTF-8") : c.locale)};
-  options.stdout_path = c.stdout_path;
+  options.broken_pipe = c.stdout_path == "broken-pipe";
+  if (!options.broken_pipe) options.stdout_path = c.stdout_path;
   options.max_files = c.max_files;
+  options.closed_fd = closed_fd;
   if (!c.fault.empty()) {
     options.env.push_back("LD_PRELOAD=" + fault_lib);
     options.env.push_back("RID_FAULT=" + c.fault);
@@ -372,8 +374,10 @@ TEST_P(blackbox, run) {
   argv.insert(argv.end(), c.args.begin(), c.args.end());
   run_result r = run_program(argv, options);
 
-  EXPECT_EQ(r.status, c.exits);
-  EXPECT_EQ(r.out, expected_output(c, windows));
+  // A standard output closed at the start loses the message: the run fails.
+  bool lost = closed_fd == 1;
+  EXPECT_EQ(r.status, lost ? 1 : c.exits);
+  EXPECT_EQ(r.out, lost ? "" : expected_output(c, windows));
   EXPECT_EQ(r.err, "");
 
   std::set<std::string> names;
@@ -385,6 +389,20 @@ TEST_P(blackbox, run) {
     EXPECT_EQ(read_file(p), expected_bytes(c, f)) << f.name;
   }
   EXPECT_EQ(entries(work), names) << "files created or removed";
+}
+
+TEST_P(blackbox, run) {
+  const test_case& c = GetParam();
+  SCOPED_TRACE(std::string(RID_CASES) + ":" + std::to_string(c.line) + ": " +
+               c.name);
+  if (std::string why = windows_exclusion(c);
+      windows_launcher() && !why.empty())
+    GTEST_SKIP() << "not for rid.exe: " << why;
+  if (c.closed.empty()) check(c, -1);
+  for (int fd : c.closed) {
+    SCOPED_TRACE("descriptor " + std::to_string(fd) + " closed");
+    check(c, fd);
+  }
 }
 
 std::string test_name(const testing::TestParamInfo<test_case>& info) {

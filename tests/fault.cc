@@ -5,8 +5,12 @@
 // use after it, and uses past the list are left alone. An action is "ok",
 // "short" (half the request really done, its count returned) or an errno
 // name (the call fails with it; close really closes first). Calls: open,
-// read, pread, pwrite, close, malloc (only requests of 4096 bytes count) and
-// iconv_open.
+// read, pread, pwrite, close, malloc (only requests of the scan's block size
+// count, so that the C library's own allocations go on) and iconv_open.
+//
+// rid is built with 64-bit file offsets, so its open, pread and pwrite are
+// the C library's open64, pread64 and pwrite64: those are the names wrapped,
+// the plain ones passing on to them for a build that uses those.
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -18,6 +22,8 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+
+#include "scan.h"
 
 namespace {
 
@@ -153,7 +159,7 @@ void* __interceptor_malloc(size_t) __attribute__((weak));
 void* __libc_malloc(size_t);
 
 void* malloc(size_t n) {
-  if (n == 4096 && fails("malloc", mallocs)) return nullptr;
+  if (n == block_size && fails("malloc", mallocs)) return nullptr;
   return __interceptor_malloc ? __interceptor_malloc(n) : __libc_malloc(n);
 }
 

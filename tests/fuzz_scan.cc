@@ -70,14 +70,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   if (!loaded) return 0;
 
   int target = file_holding(image);
-  int kept = dup(target);  // the file outlives patch_target's close
   static unsigned char block_buffer[block_size];
   message got = patch_target(target, block_buffer, palette);
-  if (got != message::rewritten) close(target);
 
   std::string expected = image;
   message want = model(expected, rgb);
-  if (got != want || contents(kept) != expected) std::abort();
-  close(kept);
+  if (got != want || contents(target) != expected) std::abort();
+  close(target);
   return 0;
 }

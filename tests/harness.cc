@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -76,15 +77,23 @@ run_result run_program(const std::vector<std::string>& argv,
   if (pid < 0) fail("fork");
   if (pid == 0) {
     int in = open("/dev/null", O_RDONLY);
-    int o = options.stdout_path.empty()
-                ? out[1]
-                : open(options.stdout_path.c_str(), O_WRONLY);
+    int o = out[1];
+    int unread[2];
+    if (options.broken_pipe) {
+      if (pipe(unread) != 0) _exit(127);
+      close(unread[0]);
+      o = unread[1];
+    } else if (!options.stdout_path.empty()) {
+      o = open(options.stdout_path.c_str(), O_WRONLY);
+    }
     if (in < 0 || o < 0 || dup2(in, STDIN_FILENO) < 0 ||
         dup2(o, STDOUT_FILENO) < 0 || dup2(err[1], STDERR_FILENO) < 0)
       _exit(127);
     // Only 0, 1 and 2 pass to the program, whatever the test runner left open.
     for (int fd = STDERR_FILENO + 1; fd < 1024; ++fd)
       close(fd);
+    if (options.closed_fd >= 0) close(options.closed_fd);
+    signal(SIGPIPE, SIG_DFL);  // as a shell starts it, whatever the runner has
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(127);
     if (options.unprivileged && (setgroups(0, nullptr) != 0 ||
                                  setgid(nobody) != 0 || setuid(nobody) != 0))

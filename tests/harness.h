@@ -30,6 +30,8 @@ struct run_options {
   std::vector<std::string> env;  // NAME=VALUE, set over the inherited ones
   bool unprivileged = false;     // run as user and group 65534
   std::string stdout_path;       // standard output to this file, not captured
+  bool broken_pipe = false;      // standard output a pipe nobody reads
+  int closed_fd = -1;            // 0, 1 or 2: closed when the program starts
   int max_files = -1;            // RLIMIT_NOFILE, if set
 };
 
