@@ -16,9 +16,10 @@ message install(os_file target_handle, const char* palette_name,
   os_file palette_file = open_palette(palette_name);
   if (palette_file == no_file) return message::no_palette;
   palette_bytes palette{};
-  bool loaded = load_palette(palette_file, palette);
+  palette_read got = load_palette(palette_file, palette);
   close_file(palette_file);  // only read: its close cannot lose anything
-  if (!loaded) return message::short_palette;
+  if (got == palette_read::failed) return message::palette_unreadable;
+  if (got == palette_read::too_short) return message::short_palette;
   return patch_target(target_handle, block_buffer, palette);
 }
 

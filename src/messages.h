@@ -4,17 +4,12 @@
 constexpr int status_success = 0;
 constexpr int status_failure = 1;
 
-// Every outcome of a run; each has one text and one exit status.
+// Every outcome of a run, as messages.def lists them; each has one text and
+// one exit status.
 enum class message {
-  usage,
-  no_memory,
-  no_target,
-  no_palette,
-  short_palette,
-  unreadable,
-  not_rewritable,
-  write_failed,
-  rewritten,
+#define MESSAGE(name, status, text) name,
+#include "messages.def"
+#undef MESSAGE
 };
 
 // Prints the message, with `arg` in place of its "%s", and ends the process

@@ -10,9 +10,10 @@
 constexpr std::size_t palette_size = 48;
 using palette_bytes = std::array<unsigned char, palette_size>;
 
+enum class palette_read { loaded, too_short, failed };
+
 // Reads the first 48 bytes of the palette file into `palette`, each colour
-// reordered from red, green, blue to green, red, blue; false when the file
-// holds fewer or cannot be read.
-bool load_palette(os_file palette_file, palette_bytes& palette);
+// reordered from red, green, blue to green, red, blue.
+palette_read load_palette(os_file palette_file, palette_bytes& palette);
 
 #endif  // RID_PALETTE_H_

@@ -1,6 +1,5 @@
 #include <dirent.h>
 #include <fcntl.h>
-#include <iconv.h>
 #include <langinfo.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +7,7 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -17,7 +17,7 @@ namespace {
 
 // Standard output was closed when the program started: what it says is lost.
 bool stdout_lost = false;
-bool utf8_output = false;
+text_encoding encoding = text_encoding::shift_jis;
 
 bool same_ignoring_ascii_case(const char* a, const char* b) {
   auto fold = [](unsigned char c) {
@@ -60,28 +60,34 @@ bool has_type(int fd, mode_t type) {
   return fstat(fd, &st) == 0 && (st.st_mode & S_IFMT) == type;
 }
 
-bool append_utf8(iconv_t cd, std::string_view sjis, std::string& out) {
-  char buffer[256];
-  char* in = const_cast<char*>(sjis.data());
-  std::size_t in_left = sjis.size();
-  while (in_left > 0) {
-    char* o = buffer;
-    std::size_t o_left = sizeof buffer;
-    std::size_t r = iconv(cd, &in, &in_left, &o, &o_left);
-    out.append(buffer, o - buffer);
-    if (r == static_cast<std::size_t>(-1) && errno != E2BIG) return false;
-  }
-  return true;
+// A codeset's name without case, '-' or '_': "utf8" for UTF-8 and utf8.
+std::string plain_codeset(const char* name) {
+  std::string s;
+  for (; *name && *name != '@'; ++name)
+    if (*name != '-' && *name != '_')
+      s += static_cast<char>(*name >= 'A' && *name <= 'Z' ? *name - 'A' + 'a'
+                                                          : *name);
+  return s;
 }
 
-// The Shift_JIS texts in UTF-8, into h and t; false when conversion fails.
-bool to_utf8(std::string_view head, std::string_view tail, std::string& h,
-             std::string& t) {
-  iconv_t cd = iconv_open("UTF-8", "CP932");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-  bool ok = append_utf8(cd, head, h) && append_utf8(cd, tail, t);
-  iconv_close(cd);
-  return ok;
+text_encoding encoding_named(const char* codeset) {
+  std::string c = plain_codeset(codeset);
+  if (c == "utf8") return text_encoding::utf8;
+  if (c == "eucjp" || c == "ujis") return text_encoding::euc_jp;
+  return text_encoding::shift_jis;
+}
+
+// The locale's encoding; one that is named but not installed still tells
+// what the terminal shows, by the codeset in its name.
+text_encoding locale_encoding() {
+  if (std::setlocale(LC_CTYPE, "")) return encoding_named(nl_langinfo(CODESET));
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* name = std::getenv(variable);
+    if (!name || !*name) continue;
+    const char* dot = std::strchr(name, '.');
+    return dot ? encoding_named(dot + 1) : text_encoding::shift_jis;
+  }
+  return text_encoding::shift_jis;
 }
 
 // Repeats one system call, given how much is done, until `size` bytes are
@@ -110,9 +116,8 @@ bool start_process() {
     if (fd == STDOUT_FILENO) stdout_lost = true;
   }
   // A reader that went away is a failed write, reported by its status.
-  std::signal(SIGPIPE, SIG_IGN);
-  utf8_output = std::setlocale(LC_CTYPE, "") &&
-                std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  if (std::signal(SIGPIPE, SIG_IGN) == SIG_ERR) return false;
+  encoding = locale_encoding();
   return true;
 }
 
@@ -166,14 +171,13 @@ bool close_file(os_file f) {
   return close(static_cast<int>(f)) == 0;
 }
 
+text_encoding message_encoding() {
+  return encoding;
+}
+
 bool write_message(std::string_view head, std::string_view arg,
                    std::string_view tail) {
   std::string text;
-  std::string h, t;
-  if (utf8_output && to_utf8(head, tail, h, t)) {
-    head = h;
-    tail = t;
-  }
   text.append(head).append(arg).append(tail);
   long n = transfer(text.size(), [&](std::size_t done) {
     return write(STDOUT_FILENO, text.data() + done, text.size() - done);

@@ -8,13 +8,13 @@ namespace {
 
 constexpr UINT shift_jis = 932;
 
-std::wstring widen(std::string_view s, UINT code_page, DWORD flags = 0) {
+std::wstring widen(std::string_view s, UINT code_page) {
   if (s.empty()) return {};
-  int n = MultiByteToWideChar(code_page, flags, s.data(),
+  int n = MultiByteToWideChar(code_page, 0, s.data(),
                               static_cast<int>(s.size()), nullptr, 0);
   std::wstring w(static_cast<std::size_t>(n), L'\0');
   if (n > 0)
-    MultiByteToWideChar(code_page, flags, s.data(), static_cast<int>(s.size()),
+    MultiByteToWideChar(code_page, 0, s.data(), static_cast<int>(s.size()),
                         w.data(), n);
   return w;
 }
@@ -139,19 +139,24 @@ bool close_file(os_file f) {
   return CloseHandle(handle_of(f)) != 0;
 }
 
-// A console gets UTF-16 through WriteConsoleW, whatever its code page; a file
-// or pipe gets the Shift_JIS bytes with CR LF, as under MS-DOS.
+bool on_console(HANDLE out) {
+  DWORD mode;
+  return GetConsoleMode(out, &mode) != 0;
+}
+
+// A console is written in UTF-16 through WriteConsoleW, whatever its code
+// page; a file or pipe gets the Shift_JIS bytes with CR LF, as under MS-DOS.
+text_encoding message_encoding() {
+  return on_console(GetStdHandle(STD_OUTPUT_HANDLE)) ? text_encoding::utf8
+                                                     : text_encoding::shift_jis;
+}
+
 bool write_message(std::string_view head, std::string_view arg,
                    std::string_view tail) {
   HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-  DWORD mode;
-  if (GetConsoleMode(out, &mode)) {
-    std::wstring h = widen(head, shift_jis, MB_ERR_INVALID_CHARS);
-    std::wstring t = widen(tail, shift_jis, MB_ERR_INVALID_CHARS);
-    if ((h.empty() && !head.empty()) || (t.empty() && !tail.empty()))
-      return write_all(out, with_crlf(std::string(head) + std::string(arg) +
-                                      std::string(tail)));
-    std::wstring text = with_crlf(h + widen(arg, CP_UTF8) + t);
+  if (on_console(out)) {
+    std::wstring text = with_crlf(widen(head, CP_UTF8) + widen(arg, CP_UTF8) +
+                                  widen(tail, CP_UTF8));
     DWORD written = 0;
     return WriteConsoleW(out, text.data(), static_cast<DWORD>(text.size()),
                          &written, nullptr) &&

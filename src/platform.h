@@ -12,7 +12,7 @@ using os_file = std::intptr_t;
 constexpr os_file no_file = -1;
 
 // Readies the process before it opens any file: its standard streams and
-// how messages are encoded. false when the program cannot run safely.
+// the locale. false when the program cannot run safely.
 bool start_process();
 
 // Opens the regular file `name` of the current directory for reading and
@@ -40,8 +40,14 @@ bool write_at(os_file f, const void* buffer, std::size_t size,
 // Closes the file; false when the system reports an error.
 bool close_file(os_file f);
 
-// Writes head, arg and tail to standard output as one message. head and tail
-// are Shift_JIS and shown in the console's encoding; arg goes out as typed.
+enum class text_encoding { shift_jis, utf8, euc_jp };
+
+// The encoding that standard output's reader expects of the messages.
+text_encoding message_encoding();
+
+// Writes head, arg and tail to standard output as one message; false unless
+// all of it was written. head and tail are in message_encoding(); arg is the
+// name as typed and goes out as it came.
 bool write_message(std::string_view head, std::string_view arg,
                    std::string_view tail);
 

@@ -53,7 +53,7 @@ message write_palette(os_file target, std::int64_t offset,
                       const palette_bytes& palette) {
   unsigned char old[palette_size];
   long n = read_at(target, old, sizeof old, offset);
-  if (n < 0) return message::unreadable;
+  if (n < 0) return message::target_unreadable;
   if (n != static_cast<long>(sizeof old)) return message::not_rewritable;
   if (!write_at(target, palette.data(), palette.size(), offset)) {
     write_at(target, old, sizeof old, offset);
@@ -68,7 +68,7 @@ message patch_target(os_file target_handle, unsigned char* block_buffer,
                      const palette_bytes& palette) {
   for (std::int64_t scan_base = 0;; scan_base += block_step) {
     long n = read_at(target_handle, block_buffer, block_size, scan_base);
-    if (n < 0) return message::unreadable;
+    if (n < 0) return message::target_unreadable;
     if (n == 0) return message::not_rewritable;
     if (const unsigned char* hit =
             find_marker(block_buffer, static_cast<std::size_t>(n)))

@@ -36,11 +36,12 @@ struct test_case {
   std::vector<fixture> files;
   std::vector<std::string> args;
   std::string locale = "C";
+  std::vector<std::string> env;  // NAME=VALUE, after LC_ALL=locale
   std::string fault;
   std::string stdout_path;  // or "broken-pipe"
   std::vector<int> closed;  // run once with each of these descriptors closed
   int max_files = -1;
-  std::string encoding;  // of the message: sjis, utf8, or by the locale
+  std::string encoding;  // of the message: sjis, utf8, eucjp, or by locale
   std::string says;      // empty: rid prints nothing
   int exits = -1;
   std::string patched;  // the file that receives the palette, if any
@@ -168,6 +169,8 @@ std::vector<test_case> load_cases(const std::string& path) {
         c.args.assign(w.begin() + 1, w.end());
       } else if (key == "locale") {
         c.locale = w.at(1);
+      } else if (key == "env") {
+        c.env.assign(w.begin() + 1, w.end());
       } else if (key == "files-open") {
         c.max_files = std::stoi(w.at(1));
       } else if (key == "stdout") {
@@ -201,12 +204,13 @@ std::vector<test_case> load_cases(const std::string& path) {
   return cases;
 }
 
-// `text` in code page 932; with `unknown`, a character it cannot hold
-// becomes that, else it is an error.
-std::string to_cp932(const std::string& text, const char* unknown = nullptr) {
-  iconv_t cd = iconv_open("CP932", "UTF-8");
+// `text` in `charset`; with `unknown`, a character it cannot hold becomes
+// that, else it is an error.
+std::string convert(const std::string& text, const char* charset,
+                    const char* unknown = nullptr) {
+  iconv_t cd = iconv_open(charset, "UTF-8");
   if (cd == reinterpret_cast<iconv_t>(-1))
-    throw std::runtime_error("no CP932 converter");
+    throw std::runtime_error(std::string("no converter to ") + charset);
   std::string out;
   std::string in_copy = text;
   char* in = in_copy.data();
@@ -218,7 +222,7 @@ std::string to_cp932(const std::string& text, const char* unknown = nullptr) {
     std::size_t r = iconv(cd, &in, &in_left, &o, &o_left);
     out.append(buf, static_cast<std::size_t>(o - buf));
     if (r != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
-    if (!unknown) throw std::runtime_error("not convertible to CP932: " + text);
+    if (!unknown) throw std::runtime_error("not convertible: " + text);
     out += unknown;
     do {  // past the rest of the UTF-8 sequence
       ++in;
@@ -229,18 +233,26 @@ std::string to_cp932(const std::string& text, const char* unknown = nullptr) {
   return out;
 }
 
+// The encoding a case's message is in, where it does not say: that of the
+// locale's name.
+std::string encoding_of(const test_case& c) {
+  if (!c.encoding.empty()) return c.encoding;
+  if (c.locale.find("UTF-8") != std::string::npos) return "utf8";
+  return "sjis";
+}
+
 // The message as rid must print it. rid.exe, its output redirected, writes
-// Shift_JIS with CR LF and the name in code page 932; rid writes Shift_JIS
-// outside a UTF-8 locale, and the name's bytes as they are.
+// Shift_JIS with CR LF and the name in code page 932; rid writes the
+// locale's encoding, and the name's bytes as they are.
 std::string expected_output(const test_case& c, bool windows) {
   if (c.says.empty()) return "";
-  bool utf8 = !windows &&
-              (c.encoding.empty() ? c.locale.find("UTF-8") != std::string::npos
-                                  : c.encoding == "utf8");
-  std::string text = utf8 ? c.says : to_cp932(c.says);
+  std::string encoding = windows ? "sjis" : encoding_of(c);
+  std::string text = encoding == "utf8"    ? c.says
+                     : encoding == "eucjp" ? convert(c.says, "EUC-JP")
+                                           : convert(c.says, "CP932");
   std::size_t at = text.find("%s");
   if (at != std::string::npos && !c.args.empty())
-    text.replace(at, 2, windows ? to_cp932(c.args[0], "?") : c.args[0]);
+    text.replace(at, 2, windows ? convert(c.args[0], "CP932", "?") : c.args[0]);
   return text + (windows ? "\r\n" : "\n");
 }
 
@@ -354,6 +366,8 @@ void check(const test_case& c, int closed_fd) {
   options.unprivileged = drop;
   // Wine hands rid.exe the arguments as the locale decodes them.
   options.env = {"LC_ALL=" + (windows ? std::string("C.UTF-8") : c.locale)};
+  if (!windows)
+    options.env.insert(options.env.end(), c.env.begin(), c.env.end());
   options.broken_pipe = c.stdout_path == "broken-pipe";
   if (!options.broken_pipe) options.stdout_path = c.stdout_path;
   options.max_files = c.max_files;

@@ -5,8 +5,8 @@
 // use after it, and uses past the list are left alone. An action is "ok",
 // "short" (half the request really done, its count returned) or an errno
 // name (the call fails with it; close really closes first). Calls: open,
-// read, pread, pwrite, close, malloc (only requests of the scan's block size
-// count, so that the C library's own allocations go on) and iconv_open.
+// read, pread, pwrite, close and malloc (only requests of the scan's block
+// size count, so that the C library's own allocations go on).
 //
 // rid is built with 64-bit file offsets, so its open, pread and pwrite are
 // the C library's open64, pread64 and pwrite64: those are the names wrapped,
@@ -14,7 +14,6 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <iconv.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -102,7 +101,7 @@ ssize_t transfer(const char* call, unsigned& uses, size_t n, Real real) {
   return real(o.what == act::half ? (n + 1) / 2 : n);
 }
 
-unsigned opens, reads, preads, pwrites, closes, mallocs, iconv_opens;
+unsigned opens, reads, preads, pwrites, closes, mallocs;
 
 }  // namespace
 
@@ -161,11 +160,5 @@ void* __libc_malloc(size_t);
 void* malloc(size_t n) {
   if (n == block_size && fails("malloc", mallocs)) return nullptr;
   return __interceptor_malloc ? __interceptor_malloc(n) : __libc_malloc(n);
-}
-
-iconv_t iconv_open(const char* to, const char* from) {
-  static auto real = next<iconv_t (*)(const char*, const char*)>("iconv_open");
-  if (fails("iconv_open", iconv_opens)) return reinterpret_cast<iconv_t>(-1);
-  return real(to, from);
 }
 }

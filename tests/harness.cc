@@ -98,6 +98,10 @@ run_result run_program(const std::vector<std::string>& argv,
     if (options.unprivileged && (setgroups(0, nullptr) != 0 ||
                                  setgid(nobody) != 0 || setuid(nobody) != 0))
       _exit(127);
+    // The machine's own locale never reaches the program.
+    for (const char* name : {"LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE",
+                             "LC_MESSAGES", "LC_COLLATE", "LC_NUMERIC"})
+      unsetenv(name);
     for (const std::string& kv : options.env)
       putenv(strdup(kv.c_str()));
     if (options.max_files >= 0) {

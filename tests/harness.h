@@ -27,7 +27,8 @@ struct run_result {
 
 struct run_options {
   std::string cwd;
-  std::vector<std::string> env;  // NAME=VALUE, set over the inherited ones
+  std::vector<std::string> env;  // NAME=VALUE, set over the inherited ones,
+                                 // which lose their locale variables
   bool unprivileged = false;     // run as user and group 65534
   std::string stdout_path;       // standard output to this file, not captured
   bool broken_pipe = false;      // standard output a pipe nobody reads
