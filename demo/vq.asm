@@ -74,6 +74,14 @@ show:
         add si, 3
         loop .dac
 
+        push es
+        mov ax, 0x1130                  ; the BIOS's 8x8 font, at ES:BP
+        mov bh, 0x03
+        int 0x10
+        mov [font], bp
+        mov [font + 2], es
+        pop es
+
         mov ax, 0xa000
         mov es, ax
         mov di, 16 * 320                ; bars below the row of numbers
@@ -87,24 +95,36 @@ show:
         dec bx
         jnz .row
 
-        xor bl, bl                      ; colour number, printed in white
-.label: mov ah, 0x02                    ; cursor to row 0, column 2.5k + 1
-        xor bh, bh
-        xor dh, dh
-        mov dl, bl
-        shl dl, 1
-        mov al, bl
-        shr al, 1
-        add dl, al
-        inc dl
-        int 0x10
-        mov al, bl
+; Each colour's number, in white, drawn from the font onto the screen so
+; that it sits centred over its 20-pixel bar (text columns are 8 pixels
+; and cannot be).
+        xor bl, bl
+.label: mov al, bl
         call hex_digit
-        push bx
-        mov ah, 0x0e
-        mov bx, 0x000f
-        int 0x10
-        pop bx
+        xor ah, ah
+        mov cl, 3
+        shl ax, cl                      ; 8 bytes a glyph
+        mov si, ax
+        add si, [font]
+        mov al, 20
+        mul bl
+        add ax, 4 * 320 + 6             ; row 4, 6 pixels into bar k
+        mov di, ax
+        mov dx, [font + 2]
+        push ds
+        mov ds, dx
+        mov dh, 8                       ; rows of the glyph
+.glyph: lodsb                           ; one row, its leftmost pixel in bit 7
+        mov cx, 8
+.pixel: shl al, 1
+        jnc .blank
+        mov byte [es:di], 15
+.blank: inc di
+        loop .pixel
+        add di, 320 - 8
+        dec dh
+        jnz .glyph
+        pop ds
         inc bl
         cmp bl, 16
         jb .label
@@ -174,6 +194,7 @@ print_palette:
         int 0x21
 
 digits: db '0123456789ABCDEF'
+font:   dd 0
 
 ; --- The palette block: marker, 6 reserved bytes, 16 colours as green,
 ; red, blue, each channel 0-15. The default is the usual 16 PC colours.

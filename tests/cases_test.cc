@@ -412,6 +412,9 @@ TEST_P(blackbox, run) {
   if (std::string why = windows_exclusion(c);
       windows_launcher() && !why.empty())
     GTEST_SKIP() << "not for rid.exe: " << why;
+  if (!c.fault.empty() && std::string(RID_FAULT_LIB).empty())
+    GTEST_SKIP() << "the fault library is built on Linux only: it wraps "
+                    "the GNU C library's own names";
   if (c.closed.empty()) check(c, -1);
   for (int fd : c.closed) {
     SCOPED_TRACE("descriptor " + std::to_string(fd) + " closed");
