@@ -1,8 +1,8 @@
-#include "driver.h"
 #include "messages.h"
 #include "platform.h"
+#include "program.h"
 
 int main(int argc, char* argv[]) {
   if (!start_process()) return status_failure;
-  run_installer(argc, argv);
+  run_program(argc, argv);
 }

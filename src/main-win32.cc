@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "driver.h"
 #include "messages.h"
 #include "platform.h"
+#include "program.h"
 
 namespace {
 
@@ -32,5 +32,5 @@ int wmain(int argc, wchar_t* wargv[]) {
     argv.push_back(args[i].data());
   }
   argv.push_back(nullptr);
-  run_installer(argc, argv.data());
+  run_program(argc, argv.data());
 }

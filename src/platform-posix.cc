@@ -30,13 +30,14 @@ bool same_ignoring_ascii_case(const char* a, const char* b) {
 
 // O_NONBLOCK keeps a FIFO or device from blocking the open; a regular file
 // ignores it.
-int open_read_write(const char* name) {
-  return open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+int open_existing(const char* name, open_mode how) {
+  return open(name, (how == open_mode::read_write ? O_RDWR : O_RDONLY) |
+                        O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
 }
 
 // The one entry of the current directory that equals `name` but for ASCII
 // case; none or several give -1 with errno ENOENT.
-int open_case_blind(const char* name) {
+int open_case_blind(const char* name, open_mode how) {
   DIR* dir = opendir(".");
   if (!dir) return -1;
   std::string found;
@@ -52,7 +53,7 @@ int open_case_blind(const char* name) {
     errno = ENOENT;
     return -1;
   }
-  return open_read_write(found.c_str());
+  return open_existing(found.c_str(), how);
 }
 
 bool has_type(int fd, mode_t type) {
@@ -121,9 +122,9 @@ bool start_process() {
   return true;
 }
 
-os_file open_target(const char* name) {
-  int fd = open_read_write(name);
-  if (fd < 0 && errno == ENOENT) fd = open_case_blind(name);
+os_file open_target(const char* name, open_mode how) {
+  int fd = open_existing(name, how);
+  if (fd < 0 && errno == ENOENT) fd = open_case_blind(name, how);
   if (fd < 0) return no_file;
   if (!has_type(fd, S_IFREG)) {
     close(fd);
@@ -140,6 +141,16 @@ os_file open_palette(const char* name) {
     return no_file;
   }
   return fd;
+}
+
+os_file create_file(const char* name, bool& existed) {
+  int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+  existed = fd < 0 && errno == EEXIST;
+  return fd < 0 ? no_file : fd;
+}
+
+bool remove_file(const char* name) {
+  return unlink(name) == 0;
 }
 
 long read_next(os_file f, void* buffer, std::size_t size) {
@@ -169,6 +180,16 @@ bool write_at(os_file f, const void* buffer, std::size_t size,
 
 bool close_file(os_file f) {
   return close(static_cast<int>(f)) == 0;
+}
+
+output output_kind() {
+  if (!isatty(STDOUT_FILENO)) return output::redirected;
+  const char* no_colour = std::getenv("NO_COLOR");
+  const char* term = std::getenv("TERM");
+  if ((no_colour && *no_colour) || !term || !*term ||
+      std::strcmp(term, "dumb") == 0)
+    return output::terminal;
+  return output::colour_terminal;
 }
 
 text_encoding message_encoding() {

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "platform.h"
@@ -102,8 +103,23 @@ bool start_process() {
 }
 
 // Windows names are case-blind already: the exact name finds the file.
-os_file open_target(const char* name) {
+os_file open_target(const char* name, open_mode how) {
+  if (how == open_mode::read_only)
+    return open_regular(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
   return open_regular(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ);
+}
+
+os_file create_file(const char* name, bool& existed) {
+  HANDLE h = CreateFileW(widen(name, CP_UTF8).c_str(), GENERIC_WRITE, 0,
+                         nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  existed =
+      h == INVALID_HANDLE_VALUE && (GetLastError() == ERROR_FILE_EXISTS ||
+                                    GetLastError() == ERROR_ALREADY_EXISTS);
+  return h == INVALID_HANDLE_VALUE ? no_file : reinterpret_cast<os_file>(h);
+}
+
+bool remove_file(const char* name) {
+  return DeleteFileW(widen(name, CP_UTF8).c_str()) != 0;
 }
 
 os_file open_palette(const char* name) {
@@ -142,6 +158,19 @@ bool close_file(os_file f) {
 bool on_console(HANDLE out) {
   DWORD mode;
   return GetConsoleMode(out, &mode) != 0;
+}
+
+// Colour where the console takes virtual-terminal sequences, as Windows
+// Terminal and the console of Windows 10 and later do.
+output output_kind() {
+  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode;
+  if (!GetConsoleMode(out, &mode)) return output::redirected;
+  const char* no_colour = std::getenv("NO_COLOR");
+  if ((no_colour && *no_colour) ||
+      !SetConsoleMode(out, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING))
+    return output::terminal;
+  return output::colour_terminal;
 }
 
 // A console is written in UTF-16 through WriteConsoleW, whatever its code

@@ -15,11 +15,20 @@ constexpr os_file no_file = -1;
 // the locale. false when the program cannot run safely.
 bool start_process();
 
-// Opens the regular file `name` of the current directory for reading and
-// writing, never creating it; where the file system tells upper from lower
-// case and no entry has that exact name, the one entry whose name differs
-// only in ASCII case. no_file on failure.
-os_file open_target(const char* name);
+enum class open_mode { read_only, read_write };
+
+// Opens the regular file `name` of the current directory, never creating
+// it; where the file system tells upper from lower case and no entry has
+// that exact name, the one entry whose name differs only in ASCII case.
+// no_file on failure.
+os_file open_target(const char* name, open_mode how);
+
+// Creates the file `name`, as typed, for writing; a file that exists is
+// never opened, and sets `existed`. no_file on failure.
+os_file create_file(const char* name, bool& existed);
+
+// Removes the file `name`; false on failure.
+bool remove_file(const char* name);
 
 // Opens the file `name`, as typed, for reading only; no_file on failure or
 // when it is a directory.
@@ -39,6 +48,12 @@ bool write_at(os_file f, const void* buffer, std::size_t size,
 
 // Closes the file; false when the system reports an error.
 bool close_file(os_file f);
+
+enum class output { redirected, terminal, colour_terminal };
+
+// Where standard output goes: a file or pipe, or a terminal, which may show
+// 24-bit colour (not where NO_COLOR is set).
+output output_kind();
 
 enum class text_encoding { shift_jis, utf8, euc_jp };
 

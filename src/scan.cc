@@ -47,33 +47,42 @@ const unsigned char* find_marker(const unsigned char* block, std::size_t n) {
   return nullptr;
 }
 
+}  // namespace
+
 // The block must lie whole inside the file: the target is never lengthened.
-// Its old bytes are put back if the write fails part way.
-message write_palette(os_file target, std::int64_t offset,
-                      const palette_bytes& palette) {
-  unsigned char old[palette_size];
-  long n = read_at(target, old, sizeof old, offset);
-  if (n < 0) return message::target_unreadable;
-  if (n != static_cast<long>(sizeof old)) return message::not_rewritable;
-  if (!write_at(target, palette.data(), palette.size(), offset)) {
-    write_at(target, old, sizeof old, offset);
+search find_colours(os_file target, unsigned char* block_buffer,
+                    palette_bytes& colours, std::int64_t& at) {
+  for (std::int64_t scan_base = 0;; scan_base += block_step) {
+    long n = read_at(target, block_buffer, block_size, scan_base);
+    if (n < 0) return search::unreadable;
+    if (n == 0) return search::none;
+    const unsigned char* hit =
+        find_marker(block_buffer, static_cast<std::size_t>(n));
+    if (!hit) continue;
+    at = scan_base + (hit - block_buffer) + palette_gap;
+    long got = read_at(target, colours.data(), colours.size(), at);
+    if (got < 0) return search::unreadable;
+    return got == static_cast<long>(colours.size()) ? search::found
+                                                    : search::none;
+  }
+}
+
+// The old colours are put back if the write fails part way.
+message patch_target(os_file target_handle, unsigned char* block_buffer,
+                     const palette_bytes& palette) {
+  palette_bytes old;
+  std::int64_t at = 0;
+  switch (find_colours(target_handle, block_buffer, old, at)) {
+    case search::unreadable:
+      return message::target_unreadable;
+    case search::none:
+      return message::not_rewritable;
+    case search::found:
+      break;
+  }
+  if (!write_at(target_handle, palette.data(), palette.size(), at)) {
+    write_at(target_handle, old.data(), old.size(), at);
     return message::write_failed;
   }
   return message::rewritten;
-}
-
-}  // namespace
-
-message patch_target(os_file target_handle, unsigned char* block_buffer,
-                     const palette_bytes& palette) {
-  for (std::int64_t scan_base = 0;; scan_base += block_step) {
-    long n = read_at(target_handle, block_buffer, block_size, scan_base);
-    if (n < 0) return message::target_unreadable;
-    if (n == 0) return message::not_rewritable;
-    if (const unsigned char* hit =
-            find_marker(block_buffer, static_cast<std::size_t>(n)))
-      return write_palette(target_handle,
-                           scan_base + (hit - block_buffer) + palette_gap,
-                           palette);
-  }
 }

@@ -33,6 +33,7 @@ struct fixture {
 struct test_case {
   std::string name;
   int line = 0;
+  std::string program = "rid";
   std::vector<fixture> files;
   std::vector<std::string> args;
   std::string locale = "C";
@@ -42,7 +43,7 @@ struct test_case {
   std::vector<int> closed;  // run once with each of these descriptors closed
   int max_files = -1;
   std::string encoding;  // of the message: sjis, utf8, eucjp, or by locale
-  std::string says;      // empty: rid prints nothing
+  std::vector<std::string> says;  // its lines; none: it prints nothing
   int exits = -1;
   std::string patched;  // the file that receives the palette, if any
   long patched_at = -1;
@@ -187,7 +188,9 @@ std::vector<test_case> load_cases(const std::string& path) {
       } else if (key == "encoding") {
         c.encoding = w.at(1);
       } else if (key == "says") {
-        c.says = rest;
+        c.says.push_back(rest);
+      } else if (key == "program") {
+        c.program = w.at(1);
       } else if (key == "exits") {
         c.exits = std::stoi(w.at(1));
       } else if (key == "patched") {
@@ -245,15 +248,19 @@ std::string encoding_of(const test_case& c) {
 // Shift_JIS with CR LF and the name in code page 932; rid writes the
 // locale's encoding, and the name's bytes as they are.
 std::string expected_output(const test_case& c, bool windows) {
-  if (c.says.empty()) return "";
   std::string encoding = windows ? "sjis" : encoding_of(c);
-  std::string text = encoding == "utf8"    ? c.says
-                     : encoding == "eucjp" ? convert(c.says, "EUC-JP")
-                                           : convert(c.says, "CP932");
-  std::size_t at = text.find("%s");
-  if (at != std::string::npos && !c.args.empty())
-    text.replace(at, 2, windows ? convert(c.args[0], "CP932", "?") : c.args[0]);
-  return text + (windows ? "\r\n" : "\n");
+  std::string out;
+  for (const std::string& line : c.says) {
+    std::string text = encoding == "utf8"    ? line
+                       : encoding == "eucjp" ? convert(line, "EUC-JP")
+                                             : convert(line, "CP932");
+    std::size_t at = text.find("%s");
+    if (at != std::string::npos && !c.args.empty())
+      text.replace(at, 2,
+                   windows ? convert(c.args[0], "CP932", "?") : c.args[0]);
+    out += text + (windows ? "\r\n" : "\n");
+  }
+  return out;
 }
 
 const fixture* find_fixture(const test_case& c, const std::string& name) {
@@ -325,10 +332,16 @@ void lay_out(const test_case& c, const std::string& dir, bool give_away) {
 class blackbox : public testing::TestWithParam<test_case> {};
 
 // Set for a Windows rid.exe: a command that runs it with the arguments
-// given, through Wine.
+// given, through Wine; rid-show.exe and rid-save.exe have theirs beside it,
+// named after them.
 const char* windows_launcher() {
   const char* e = std::getenv("RID_WINDOWS");
   return e && *e ? e : nullptr;
+}
+
+std::string windows_launcher_of(const std::string& program) {
+  std::string rid = windows_launcher();
+  return rid.substr(0, rid.rfind('/') + 1) + program + "-exe";
 }
 
 // Why a case cannot hold for rid.exe under Wine, or empty.
@@ -354,7 +367,7 @@ void check(const test_case& c, int closed_fd) {
                           [](const fixture& f) { return f.mode >= 0; });
   lay_out(c, work, drop);
 
-  std::string rid = rid_path();
+  std::string rid = program_path(c.program);
   std::string fault_lib = RID_FAULT_LIB;
   if (drop) {
     rid = copy_program(rid, scratch.path());
@@ -384,7 +397,7 @@ void check(const test_case& c, int closed_fd) {
     options.env.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") +
                           ":verify_asan_link_order=0:detect_leaks=0");
   }
-  std::vector<std::string> argv{windows ? windows_launcher() : rid};
+  std::vector<std::string> argv{windows ? windows_launcher_of(c.program) : rid};
   argv.insert(argv.end(), c.args.begin(), c.args.end());
   run_result r = run_program(argv, options);
 
@@ -401,6 +414,13 @@ void check(const test_case& c, int closed_fd) {
     std::string p = work + "/" + f.name;
     chmod(p.c_str(), 0644);
     EXPECT_EQ(read_file(p), expected_bytes(c, f)) << f.name;
+  }
+  for (const fixture& e : c.expects) {
+    if (find_fixture(c, e.name)) continue;
+    names.insert(e.name);  // made by the run
+    std::string p = work + "/" + e.name;
+    if (access(p.c_str(), F_OK) != 0) continue;  // entries() tells it lacks
+    EXPECT_EQ(read_file(p), e.bytes) << e.name;
   }
   EXPECT_EQ(entries(work), names) << "files created or removed";
 }

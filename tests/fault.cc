@@ -3,7 +3,8 @@
 // RID_FAULT="call=action,action,...;call=..." gives, for each call, what its
 // first, second, ... use does; a last action ending in '*' holds for every
 // use after it, and uses past the list are left alone. An action is "ok",
-// "short" (half the request really done, its count returned) or an errno
+// "short" (half the request really done, its count returned), "abort" (a
+// call that must never be made ends the process by SIGABRT) or an errno
 // name (the call fails with it; close really closes first). Calls: open,
 // read, pread, pwrite, close and malloc (only requests of the scan's block
 // size count, so that the C library's own allocations go on).
@@ -66,6 +67,7 @@ outcome plan(const char* call, unsigned use) {
         if (i == use || (repeat && i < use)) {
           if (n == 2 && std::strncmp(a, "ok", 2) == 0) return {};
           if (n == 5 && std::strncmp(a, "short", 5) == 0) return {act::half, 0};
+          if (n == 5 && std::strncmp(a, "abort", 5) == 0) std::abort();
           return {act::error, errno_named(a, n)};
         }
         if (stop == end || repeat) return {};

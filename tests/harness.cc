@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -73,6 +74,12 @@ run_result run_program(const std::vector<std::string>& argv,
                        const run_options& options) {
   int out[2], err[2];
   if (pipe(out) != 0 || pipe(err) != 0) fail("pipe");
+  // A terminal's output is read from its master side; the program's lines
+  // reach it unchanged (no CR added), as they would a terminal emulator.
+  int master = -1;
+  if (options.terminal && ((master = posix_openpt(O_RDWR | O_NOCTTY)) < 0 ||
+                           grantpt(master) != 0 || unlockpt(master) != 0))
+    fail("posix_openpt");
   pid_t pid = fork();
   if (pid < 0) fail("fork");
   if (pid == 0) {
@@ -83,6 +90,13 @@ run_result run_program(const std::vector<std::string>& argv,
       if (pipe(unread) != 0) _exit(127);
       close(unread[0]);
       o = unread[1];
+    } else if (options.terminal) {
+      termios t;
+      if (setsid() < 0 || (o = open(ptsname(master), O_RDWR)) < 0 ||
+          tcgetattr(o, &t) != 0)
+        _exit(127);
+      t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+      if (tcsetattr(o, TCSANOW, &t) != 0) _exit(127);
     } else if (!options.stdout_path.empty()) {
       o = open(options.stdout_path.c_str(), O_WRONLY);
     }
@@ -98,9 +112,10 @@ run_result run_program(const std::vector<std::string>& argv,
     if (options.unprivileged && (setgroups(0, nullptr) != 0 ||
                                  setgid(nobody) != 0 || setuid(nobody) != 0))
       _exit(127);
-    // The machine's own locale never reaches the program.
-    for (const char* name : {"LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE",
-                             "LC_MESSAGES", "LC_COLLATE", "LC_NUMERIC"})
+    // The machine's own locale and terminal never reach the program.
+    for (const char* name :
+         {"LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LC_COLLATE",
+          "LC_NUMERIC", "TERM", "NO_COLOR"})
       unsetenv(name);
     for (const std::string& kv : options.env)
       putenv(strdup(kv.c_str()));
@@ -118,6 +133,10 @@ run_result run_program(const std::vector<std::string>& argv,
   }
   close(out[1]);
   close(err[1]);
+  if (master >= 0) {
+    close(out[0]);
+    out[0] = master;
+  }
   run_result r;
   drain(out[0], err[0], r);
   int wstatus;
@@ -142,4 +161,9 @@ void write_file(const std::string& path, const std::string& bytes) {
 std::string rid_path() {
   const char* p = std::getenv("RID");
   return p && *p ? p : RID_BUILT;
+}
+
+std::string program_path(const std::string& program) {
+  std::string rid = rid_path();
+  return rid.substr(0, rid.rfind('/') + 1) + program;
 }

@@ -28,10 +28,12 @@ struct run_result {
 struct run_options {
   std::string cwd;
   std::vector<std::string> env;  // NAME=VALUE, set over the inherited ones,
-                                 // which lose their locale variables
+                                 // which lose their locale variables,
+                                 // TERM and NO_COLOR
   bool unprivileged = false;     // run as user and group 65534
   std::string stdout_path;       // standard output to this file, not captured
   bool broken_pipe = false;      // standard output a pipe nobody reads
+  bool terminal = false;         // standard output a terminal, captured
   int closed_fd = -1;            // 0, 1 or 2: closed when the program starts
   int max_files = -1;            // RLIMIT_NOFILE, if set
 };
@@ -45,5 +47,8 @@ void write_file(const std::string& path, const std::string& bytes);
 
 // The path of the built rid: $RID, or the one this build made.
 std::string rid_path();
+
+// The path of one of the programs built beside rid (rid, rid-show, rid-save).
+std::string program_path(const std::string& program);
 
 #endif  // RID_TESTS_HARNESS_H_

@@ -1,0 +1,110 @@
+// rid-show and rid-save as a user meets them: the colours on a terminal, and
+// the whole round of keeping VQ.EXE's colours, trying others and putting
+// the first back.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+namespace {
+
+constexpr std::size_t marker_at = 300;
+
+// Colour k: red k, green 15 - k, blue 0x3f for colour 9, else k.
+std::string sample_rgb() {
+  std::string rgb;
+  for (int k = 0; k < 16; ++k)
+    rgb += {static_cast<char>(k), static_cast<char>(15 - k),
+            static_cast<char>(k == 9 ? 0x3f : k)};
+  return rgb;
+}
+
+std::string target_with(const std::string& rgb) {
+  std::string image(1000, '\x11');
+  image.replace(marker_at, 10, std::string("pal98 grb\0", 10));
+  for (std::size_t k = 0; k < 48; k += 3)
+    image.replace(marker_at + 16 + k, 3, {rgb[k + 1], rgb[k], rgb[k + 2]});
+  return image;
+}
+
+run_result run(const std::vector<std::string>& argv, const std::string& cwd,
+               std::vector<std::string> env = {}, bool terminal = false) {
+  run_options options;
+  options.cwd = cwd;
+  options.env = std::move(env);
+  options.env.push_back("LC_ALL=C.UTF-8");
+  options.terminal = terminal;
+  std::vector<std::string> args = argv;
+  args[0] = program_path(args[0]);
+  return run_program(args, options);
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos;
+       start = nl + 1)
+    lines.push_back(text.substr(start, nl - start));
+  return lines;
+}
+
+TEST(rid_show, on_a_colour_terminal_shows_index_marks_and_swatch) {
+  scratch_dir dir;
+  write_file(dir.path() + "/VQ.EXE", target_with(sample_rgb()));
+  run_result r = run({"rid-show"}, dir.path(), {"TERM=xterm-256color"}, true);
+  EXPECT_EQ(r.status, 0);
+  std::vector<std::string> lines = lines_of(r.out);
+  ASSERT_EQ(lines.size(), 16u) << r.out;
+  EXPECT_EQ(lines[0], "0  00  0f  00   \033[48;2;0;255;0m        \033[0m");
+  EXPECT_EQ(lines[9], "9  09  06  3f!  \033[48;2;153;102;255m        \033[0m");
+  EXPECT_EQ(lines[15], "F  0f  00  0f   \033[48;2;255;0;255m        \033[0m");
+}
+
+TEST(rid_show, on_a_terminal_without_colour_shows_no_swatch) {
+  scratch_dir dir;
+  write_file(dir.path() + "/VQ.EXE", target_with(sample_rgb()));
+  for (std::vector<std::string> env :
+       {std::vector<std::string>{"TERM=xterm", "NO_COLOR=1"},
+        std::vector<std::string>{"TERM=dumb"}, std::vector<std::string>{}}) {
+    run_result r = run({"rid-show"}, dir.path(), env, true);
+    EXPECT_EQ(r.status, 0);
+    std::vector<std::string> lines = lines_of(r.out);
+    ASSERT_EQ(lines.size(), 16u) << r.out;
+    EXPECT_EQ(lines[0], "0  00  0f  00");
+    EXPECT_EQ(lines[9], "9  09  06  3f!");
+  }
+}
+
+TEST(rid_show, redirected_gives_the_palette_file_back_through_xxd) {
+  if (system("command -v xxd >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "xxd is not installed";
+  scratch_dir dir;
+  write_file(dir.path() + "/VQ.EXE", target_with(sample_rgb()));
+  write_file(dir.path() + "/SUNSET.RGB", sample_rgb() + "past the 48th");
+  ASSERT_EQ(system(("cd '" + dir.path() + "' && '" + program_path("rid-show") +
+                    "' > MY.TXT && xxd -r -p MY.TXT MY.RGB")
+                       .c_str()),
+            0);
+  EXPECT_EQ(read_file(dir.path() + "/MY.RGB"), sample_rgb());
+  run_result r = run({"rid-show", "SUNSET.RGB"}, dir.path());
+  EXPECT_EQ(r.out, read_file(dir.path() + "/MY.TXT"));
+}
+
+TEST(rid_save, keeps_the_colours_that_rid_puts_back) {
+  scratch_dir dir;
+  std::string first = target_with(sample_rgb());
+  write_file(dir.path() + "/VQ.EXE", first);
+  write_file(dir.path() + "/GREY.RGB", std::string(48, '\x07'));
+
+  EXPECT_EQ(run({"rid-save", "ORIG.RGB"}, dir.path()).status, 0);
+  EXPECT_EQ(run({"rid", "GREY.RGB"}, dir.path()).status, 0);
+  EXPECT_NE(read_file(dir.path() + "/VQ.EXE"), first);
+  EXPECT_EQ(run({"rid", "ORIG.RGB"}, dir.path()).status, 0);
+  EXPECT_EQ(read_file(dir.path() + "/VQ.EXE"), first);
+}
+
+}  // namespace
