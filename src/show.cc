@@ -1,7 +1,6 @@
 // rid-show: prints the 16 colours of VQ.EXE, or of the palette file named by
 // its argument, one a line, red, green and blue in hex.
 
-#include <cstdio>
 #include <string>
 
 #include "colours.h"
@@ -15,12 +14,13 @@ namespace {
 // The program shows channel values of 0 to 15.
 constexpr unsigned char brightest = 0x0f;
 
-int to_24_bit(unsigned char v) {
-  return v <= brightest ? v * 17 : 255;
+std::string to_24_bit(unsigned char v) {
+  return std::to_string(v <= brightest ? v * 17 : 255);
 }
 
-char mark(unsigned char v) {
-  return v > brightest ? '!' : ' ';
+std::string two_hex_digits(unsigned char v) {
+  const char digits[] = "0123456789abcdef";
+  return {digits[v >> 4], digits[v & 0x0f]};
 }
 
 // For tools, "rr gg bb" a line. For people, each line led by the colour's
@@ -29,24 +29,21 @@ char mark(unsigned char v) {
 std::string listing(const palette_bytes& rgb, output kind) {
   std::string out;
   for (std::size_t k = 0; k < rgb.size(); k += 3) {
-    unsigned char r = rgb[k], g = rgb[k + 1], b = rgb[k + 2];
-    auto index = static_cast<unsigned>(k / 3);
-    char line[96];
-    if (kind == output::redirected)
-      std::snprintf(line, sizeof line, "%02x %02x %02x", r, g, b);
-    else if (kind == output::terminal)
-      std::snprintf(line, sizeof line, "%X  %02x%c %02x%c %02x%c", index, r,
-                    mark(r), g, mark(g), b, mark(b));
-    else
-      std::snprintf(line, sizeof line,
-                    "%X  %02x%c %02x%c %02x%c  \033[48;2;%d;%d;%dm        "
-                    "\033[0m",
-                    index, r, mark(r), g, mark(g), b, mark(b), to_24_bit(r),
-                    to_24_bit(g), to_24_bit(b));
-    out += line;
-    while (out.back() == ' ')
-      out.pop_back();
-    out += '\n';
+    const unsigned char* colour = &rgb[k];
+    std::string line;
+    if (kind != output::redirected) line = {"0123456789ABCDEF"[k / 3], ' '};
+    for (int c = 0; c < 3; ++c) {
+      if (c > 0 || kind != output::redirected) line += ' ';
+      line += two_hex_digits(colour[c]);
+      if (kind != output::redirected) line += colour[c] > brightest ? '!' : ' ';
+    }
+    if (kind == output::colour_terminal)
+      line += "  \033[48;2;" + to_24_bit(colour[0]) + ';' +
+              to_24_bit(colour[1]) + ';' + to_24_bit(colour[2]) +
+              "m        \033[0m";
+    while (line.back() == ' ')
+      line.pop_back();
+    out += line + '\n';
   }
   return out;
 }
