@@ -1,7 +1,7 @@
 // rid-show: prints the 16 colours of VQ.EXE, or of the palette file named by
 // its argument, one a line, red, green and blue in hex.
 
-#include <string>
+#include <cstddef>
 
 #include "colours.h"
 #include "messages.h"
@@ -14,38 +14,69 @@ namespace {
 // The program shows channel values of 0 to 15.
 constexpr unsigned char brightest = 0x0f;
 
-std::string to_24_bit(unsigned char v) {
-  return std::to_string(v <= brightest ? v * 17 : 255);
-}
+// The listing, built in place rather than in a std::string: the DOS build
+// has no C++ library beyond its headers.
+class listing_text {
+ public:
+  void add(char c) {
+    if (size_ + 1 < sizeof bytes_) bytes_[size_++] = c;
+    bytes_[size_] = '\0';
+  }
+  void add(const char* s) {
+    while (*s)
+      add(*s++);
+  }
+  void add_hex(unsigned char v) {
+    add(digits[v >> 4]);
+    add(digits[v & 0x0f]);
+  }
+  void add_decimal(int v) {
+    if (v >= 10) add_decimal(v / 10);
+    add(static_cast<char>('0' + v % 10));
+  }
+  void trim() {
+    while (size_ > 0 && bytes_[size_ - 1] == ' ')
+      bytes_[--size_] = '\0';
+  }
+  const char* c_str() const { return bytes_; }
 
-std::string two_hex_digits(unsigned char v) {
-  const char digits[] = "0123456789abcdef";
-  return {digits[v >> 4], digits[v & 0x0f]};
+ private:
+  static constexpr char digits[] = "0123456789abcdef";
+  char bytes_[16 * 64] = {};
+  std::size_t size_ = 0;
+};
+
+int to_24_bit(unsigned char v) {
+  return v <= brightest ? v * 17 : 255;
 }
 
 // For tools, "rr gg bb" a line. For people, each line led by the colour's
 // index, a value the program cannot show marked "!", and where the terminal
 // shows colour, a swatch.
-std::string listing(const palette_bytes& rgb, output kind) {
-  std::string out;
+void list(const palette_bytes& rgb, output kind, listing_text& out) {
   for (std::size_t k = 0; k < rgb.size(); k += 3) {
     const unsigned char* colour = &rgb[k];
-    std::string line;
-    if (kind != output::redirected) line = {"0123456789ABCDEF"[k / 3], ' '};
-    for (int c = 0; c < 3; ++c) {
-      if (c > 0 || kind != output::redirected) line += ' ';
-      line += two_hex_digits(colour[c]);
-      if (kind != output::redirected) line += colour[c] > brightest ? '!' : ' ';
+    if (kind != output::redirected) {
+      out.add("0123456789ABCDEF"[k / 3]);
+      out.add(' ');
     }
-    if (kind == output::colour_terminal)
-      line += "  \033[48;2;" + to_24_bit(colour[0]) + ';' +
-              to_24_bit(colour[1]) + ';' + to_24_bit(colour[2]) +
-              "m        \033[0m";
-    while (line.back() == ' ')
-      line.pop_back();
-    out += line + '\n';
+    for (int c = 0; c < 3; ++c) {
+      if (c > 0 || kind != output::redirected) out.add(' ');
+      out.add_hex(colour[c]);
+      if (kind != output::redirected)
+        out.add(colour[c] > brightest ? '!' : ' ');
+    }
+    if (kind == output::colour_terminal) {
+      out.add("  \033[48;2;");
+      for (int c = 0; c < 3; ++c) {
+        if (c > 0) out.add(';');
+        out.add_decimal(to_24_bit(colour[c]));
+      }
+      out.add("m        \033[0m");
+    }
+    out.trim();
+    out.add('\n');
   }
-  return out;
 }
 
 }  // namespace
@@ -56,5 +87,7 @@ void run_program(int argc, char* argv[]) {
       argc < 2 ? read_target_colours(rgb)
                : read_palette_file(argv[1], rgb, read_palette);
   if (failure) finish(*failure, argv[1]);
-  finish(message::colours, listing(rgb, output_kind()).c_str());
+  listing_text text;
+  list(rgb, output_kind(), text);
+  finish(message::colours, text.c_str());
 }

@@ -1,0 +1,174 @@
+// DOS's services through INT 21h, for a .COM program whose data shares one
+// segment with DS, so that an offset is the pointer's low 16 bits.
+
+#include <cstdint>
+
+#include "platform.h"
+
+namespace {
+
+struct registers {
+  std::uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
+};
+
+// INT 21h; false when DOS reports an error (carry set, its code in AX).
+bool dos(registers& r) {
+  bool failed;
+  asm volatile("int $0x21\n\tsetc %[failed]"
+               : "+a"(r.ax), "+b"(r.bx), "+c"(r.cx),
+                 "+d"(r.dx), [failed] "=qm"(failed)
+               :
+               : "memory", "cc");
+  return !failed;
+}
+
+std::uint16_t offset_of(const void* p) {
+  return static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(p));
+}
+
+constexpr std::uint16_t file_exists = 0x50;
+constexpr std::uint16_t is_device = 0x80;
+constexpr std::uint16_t console_output = 0x02;
+
+std::uint16_t device_info(os_file f) {
+  registers r;
+  r.ax = 0x4400;
+  r.bx = static_cast<std::uint16_t>(f);
+  return dos(r) ? r.dx : 0;
+}
+
+// 3Dh: open an existing file; a read-only file refuses mode 2, read and
+// write.
+os_file open_existing(const char* name, std::uint16_t mode) {
+  registers r;
+  r.ax = static_cast<std::uint16_t>(0x3d00 | mode);
+  r.dx = offset_of(name);
+  if (!dos(r)) return no_file;
+  os_file f = r.ax;
+  if (device_info(f) & is_device) {  // CON, NUL and the like
+    close_file(f);
+    return no_file;
+  }
+  return f;
+}
+
+// 42h: DOS seeks by a 32-bit offset; one beyond it cannot be reached.
+bool seek(os_file f, std::int64_t offset) {
+  if (offset < 0 || offset > 0xffffffff) return false;
+  registers r;
+  r.ax = 0x4200;
+  r.bx = static_cast<std::uint16_t>(f);
+  r.cx = static_cast<std::uint16_t>(offset >> 16);
+  r.dx = static_cast<std::uint16_t>(offset);
+  return dos(r);
+}
+
+// 3Fh and 40h, repeated until `size` bytes are through or the end is met.
+long transfer(os_file f, std::uint16_t function, const void* buffer,
+              std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    registers r;
+    r.ax = static_cast<std::uint16_t>(function << 8);
+    r.bx = static_cast<std::uint16_t>(f);
+    r.cx = static_cast<std::uint16_t>(size - done);
+    r.dx = offset_of(static_cast<const char*>(buffer) + done);
+    if (!dos(r)) return -1;
+    if (r.ax == 0) break;
+    done += r.ax;
+  }
+  return static_cast<long>(done);
+}
+
+constexpr std::uint16_t read_function = 0x3f;
+constexpr std::uint16_t write_function = 0x40;
+
+}  // namespace
+
+// DOS has no descriptors left closed by a parent: COMMAND.COM's handles are
+// always there.
+bool start_process() {
+  return true;
+}
+
+// DOS names are case-blind: the exact name finds the file.
+os_file open_target(const char* name, open_mode how) {
+  return open_existing(name, how == open_mode::read_write ? 2 : 0);
+}
+
+os_file open_palette(const char* name) {
+  return open_existing(name, 0);
+}
+
+// 5Bh creates a file only where none exists.
+os_file create_file(const char* name, bool& existed) {
+  registers r;
+  r.ax = 0x5b00;
+  r.dx = offset_of(name);
+  bool made = dos(r);
+  existed = !made && r.ax == file_exists;
+  return made ? r.ax : no_file;
+}
+
+bool remove_file(const char* name) {
+  registers r;
+  r.ax = 0x4100;
+  r.dx = offset_of(name);
+  return dos(r);
+}
+
+long read_next(os_file f, void* buffer, std::size_t size) {
+  return transfer(f, read_function, buffer, size);
+}
+
+long read_at(os_file f, void* buffer, std::size_t size, std::int64_t offset) {
+  if (!seek(f, offset)) return -1;
+  return transfer(f, read_function, buffer, size);
+}
+
+// A write of no bytes would cut the file at the file position.
+bool write_at(os_file f, const void* buffer, std::size_t size,
+              std::int64_t offset) {
+  if (size == 0) return true;
+  return seek(f, offset) &&
+         transfer(f, write_function, buffer, size) == static_cast<long>(size);
+}
+
+bool close_file(os_file f) {
+  registers r;
+  r.ax = 0x3e00;
+  r.bx = static_cast<std::uint16_t>(f);
+  return dos(r);
+}
+
+// The console shows no 24-bit colour.
+output output_kind() {
+  std::uint16_t info = device_info(1);
+  return (info & is_device) && (info & console_output) ? output::terminal
+                                                       : output::redirected;
+}
+
+text_encoding message_encoding() {
+  return text_encoding::shift_jis;
+}
+
+// Standard output is handle 1; each line ends in CR LF, as DOS text does.
+bool write_message(std::string_view head, std::string_view arg,
+                   std::string_view tail) {
+  char buffer[128];
+  std::size_t used = 0;
+  bool ok = true;
+  auto flush = [&] {
+    ok = ok &&
+         transfer(1, write_function, buffer, used) == static_cast<long>(used);
+    used = 0;
+  };
+  for (std::string_view part : {head, arg, tail})
+    for (char c : part) {
+      if (used + 2 > sizeof buffer) flush();
+      if (c == '\n') buffer[used++] = '\r';
+      buffer[used++] = c;
+    }
+  if (used > 0) flush();
+  return ok;
+}
