@@ -1,15 +1,14 @@
-// The little of the C and C++ runtimes that the programs use, for DOS,
-// where there is none: memory and string routines, a heap in the
-// program's own segment, and the process's end. Built freestanding, so
+// The little of the C runtime that the programs use, for DOS, where there
+// is none: memory and string routines, a heap in the program's own
+// segment, and the process's end. Built freestanding, so
 // that the compiler does not turn these loops into calls of themselves.
 
 #include <cstddef>
 #include <cstdint>
-#include <new>
 
 extern "C" {
 
-extern char _end[];
+extern char heap_start[];
 void* memchr(const void* s, int c, std::size_t n);
 void* memcpy(void* to, const void* from, std::size_t n);
 void* memmove(void* to, const void* from, std::size_t n);
@@ -71,7 +70,7 @@ std::size_t strlen(const char* s) {
 // has less to give. Nothing is given back: a run allocates a few blocks.
 void* malloc(std::size_t n) {
   constexpr std::uintptr_t stack_reserve = 4096;
-  static std::uintptr_t next = reinterpret_cast<std::uintptr_t>(_end);
+  static std::uintptr_t next = reinterpret_cast<std::uintptr_t>(heap_start);
   std::uint16_t sp;
   asm volatile("mov %%sp, %0" : "=r"(sp));
   n = (n + 1) & ~std::size_t{1};
@@ -93,40 +92,4 @@ void abort() {
   exit(3);
 }
 
-int __cxa_atexit(void (*)(void*), void*, void*) {
-  return 0;
-}
-
-void* __dso_handle = nullptr;
-}
-
-void* operator new(std::size_t n) {
-  void* p = malloc(n);
-  if (!p) abort();
-  return p;
-}
-
-void operator delete(void* p) noexcept {
-  free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept {
-  free(p);
-}
-
-// What the C++ library calls for errors it would throw; there is nothing to
-// catch them.
-namespace std {
-[[noreturn]] void __throw_length_error(const char*) {
-  abort();
-}
-[[noreturn]] void __throw_logic_error(const char*) {
-  abort();
-}
-[[noreturn]] void __throw_out_of_range_fmt(const char*, ...) {
-  abort();
-}
-[[noreturn]] void __throw_bad_alloc() {
-  abort();
-}
-}  // namespace std
+}  // extern "C"

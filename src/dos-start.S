@@ -32,8 +32,8 @@ _start:
         // 32-bit addressing must see the 16-bit stack pointer alone.
         movzwl  %sp, %esp
         cld
-        mov     $__bss_start, %di
-        mov     $__bss_end, %cx
+        mov     $bss_start, %di
+        mov     $bss_end, %cx
         sub     %di, %cx
         xor     %al, %al
         rep stosb

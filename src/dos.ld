@@ -9,11 +9,11 @@ SECTIONS
   .rodata : { *(.rodata .rodata.*) }
   .data : {
     *(.data .data.*)
-    __init_array_start = .;
+    init_array_start = .;
     KEEP(*(.init_array .init_array.*))
-    __init_array_end = .;
+    init_array_end = .;
   }
-  .bss (NOLOAD) : { __bss_start = .; *(.bss .bss.* COMMON) __bss_end = .; }
-  _end = .;
+  .bss (NOLOAD) : { bss_start = .; *(.bss .bss.* COMMON) bss_end = .; }
+  heap_start = .;
   /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) *(.debug*) }
 }

@@ -17,7 +17,7 @@ extern "C" {
 extern const char* const dos_needs_386 = text_needs_386;
 
 using constructor = void (*)();
-extern constructor __init_array_start[], __init_array_end[];
+extern constructor init_array_start[], init_array_end[];
 
 [[noreturn]] void dos_main();
 }
@@ -52,7 +52,7 @@ int split_tail(char* argv[]) {
 }  // namespace
 
 void dos_main() {
-  for (constructor* c = __init_array_start; c != __init_array_end; ++c)
+  for (constructor* c = init_array_start; c != init_array_end; ++c)
     (*c)();
   static char program[] = "RID";
   static char* argv[max_args + 1] = {program};

@@ -46,7 +46,7 @@ void finish(message m, const char* arg) {
   std::string_view::size_type at = text.find("%s");
   bool written = at == std::string_view::npos
                      ? write_message(text, {}, {})
-                     : write_message(text.substr(0, at), arg ? arg : "",
-                                     text.substr(at + 2));
+                     : write_message({text.data(), at}, arg ? arg : "",
+                                     text.data() + at + 2);
   std::exit(written ? statuses[static_cast<std::size_t>(m)] : status_failure);
 }

@@ -244,11 +244,11 @@ std::string encoding_of(const test_case& c) {
   return "sjis";
 }
 
-// The message as rid must print it. rid.exe, its output redirected, writes
-// Shift_JIS with CR LF and the name in code page 932; rid writes the
-// locale's encoding, and the name's bytes as they are.
-std::string expected_output(const test_case& c, bool windows) {
-  std::string encoding = windows ? "sjis" : encoding_of(c);
+// The message as rid must print it. rid.exe, its output redirected, and
+// RID.COM write Shift_JIS with CR LF and the name in code page 932; rid
+// writes the locale's encoding, and the name's bytes as they are.
+std::string expected_output(const test_case& c, bool foreign) {
+  std::string encoding = foreign ? "sjis" : encoding_of(c);
   std::string out;
   for (const std::string& line : c.says) {
     std::string text = encoding == "utf8"    ? line
@@ -257,8 +257,8 @@ std::string expected_output(const test_case& c, bool windows) {
     std::size_t at = text.find("%s");
     if (at != std::string::npos && !c.args.empty())
       text.replace(at, 2,
-                   windows ? convert(c.args[0], "CP932", "?") : c.args[0]);
-    out += text + (windows ? "\r\n" : "\n");
+                   foreign ? convert(c.args[0], "CP932", "?") : c.args[0]);
+    out += text + (foreign ? "\r\n" : "\n");
   }
   return out;
 }
@@ -331,31 +331,75 @@ void lay_out(const test_case& c, const std::string& dir, bool give_away) {
 
 class blackbox : public testing::TestWithParam<test_case> {};
 
-// Set for a Windows rid.exe: a command that runs it with the arguments
-// given, through Wine; rid-show.exe and rid-save.exe have theirs beside it,
-// named after them.
-const char* windows_launcher() {
-  const char* e = std::getenv("RID_WINDOWS");
-  return e && *e ? e : nullptr;
+// Set for a Windows rid.exe (RID_WINDOWS) or a DOS RID.COM (RID_DOS): a
+// command that runs it with the arguments given, through Wine or in DOSBox;
+// the companions have theirs beside it, named after them. Both write
+// Shift_JIS with CR LF, whatever the locale.
+const char* foreign_launcher() {
+  for (const char* name : {"RID_WINDOWS", "RID_DOS"})
+    if (const char* e = std::getenv(name); e && *e) return e;
+  return nullptr;
 }
 
-std::string windows_launcher_of(const std::string& program) {
-  std::string rid = windows_launcher();
-  return rid.substr(0, rid.rfind('/') + 1) + program + "-exe";
+bool for_dos() {
+  const char* e = std::getenv("RID_DOS");
+  return e && *e;
 }
 
-// Why a case cannot hold for rid.exe under Wine, or empty.
-std::string windows_exclusion(const test_case& c) {
+std::string launcher_of(const std::string& program) {
+  std::string rid = foreign_launcher();
+  std::string suffix = rid.substr(rid.rfind('-'));  // -exe or -com
+  return rid.substr(0, rid.rfind('/') + 1) + program + suffix;
+}
+
+// A name DOS takes as it is: up to 8 characters, a dot and up to 3, of the
+// ASCII letters, digits and the few marks DOS allows.
+bool is_8_3(const std::string& name) {
+  std::size_t dot = name.find('.');
+  std::string base = name.substr(0, dot);
+  std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
+  auto plain = [](const std::string& part) {
+    return std::all_of(part.begin(), part.end(), [](char ch) {
+      return std::isalnum(static_cast<unsigned char>(ch)) ||
+             std::string("_-!#$&'()@^{}~").find(ch) != std::string::npos;
+    });
+  };
+  return !base.empty() && base.size() <= 8 && ext.size() <= 3 && plain(base) &&
+         plain(ext);
+}
+
+std::string upper(std::string s) {
+  for (char& ch : s)
+    ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return s;
+}
+
+// Why a case cannot hold for rid.exe under Wine or RID.COM in DOSBox, or
+// empty.
+std::string foreign_exclusion(const test_case& c) {
   if (!c.fault.empty() || c.max_files >= 0)
     return "faults are preloaded into, and limits set on, Linux processes";
   for (const fixture& f : c.files)
     if (f.mode >= 0) return "Unix permission bits";
-  return c.posix_only;
+  if (!c.posix_only.empty() || !for_dos()) return c.posix_only;
+  if (!c.closed.empty() || !c.stdout_path.empty())
+    return "descriptors, pipes and devices of a Unix process";
+  std::set<std::string> seen;
+  for (const fixture& f : c.files) {
+    if (f.kind == fixture::link || f.kind == fixture::fifo)
+      return "links and FIFOs";
+    if (!is_8_3(f.name)) return "names that are not 8.3";
+    if (!seen.insert(upper(f.name)).second)
+      return "names differing only in case";
+  }
+  for (const std::string& a : c.args)
+    if (!is_8_3(a)) return "names that are not 8.3";
+  return {};
 }
 
 // One run of the case, with descriptor `closed_fd` closed if not -1.
 void check(const test_case& c, int closed_fd) {
-  bool windows = windows_launcher() != nullptr;
+  bool foreign = foreign_launcher() != nullptr;
   scratch_dir scratch;
   std::string work = scratch.path() + "/work";
   mkdir(work.c_str(), 0755);
@@ -378,8 +422,8 @@ void check(const test_case& c, int closed_fd) {
   options.cwd = work;
   options.unprivileged = drop;
   // Wine hands rid.exe the arguments as the locale decodes them.
-  options.env = {"LC_ALL=" + (windows ? std::string("C.UTF-8") : c.locale)};
-  if (!windows)
+  options.env = {"LC_ALL=" + (foreign ? std::string("C.UTF-8") : c.locale)};
+  if (!foreign)
     options.env.insert(options.env.end(), c.env.begin(), c.env.end());
   options.broken_pipe = c.stdout_path == "broken-pipe";
   if (!options.broken_pipe) options.stdout_path = c.stdout_path;
@@ -397,14 +441,14 @@ void check(const test_case& c, int closed_fd) {
     options.env.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") +
                           ":verify_asan_link_order=0:detect_leaks=0");
   }
-  std::vector<std::string> argv{windows ? windows_launcher_of(c.program) : rid};
+  std::vector<std::string> argv{foreign ? launcher_of(c.program) : rid};
   argv.insert(argv.end(), c.args.begin(), c.args.end());
   run_result r = run_program(argv, options);
 
   // A standard output closed at the start loses the message: the run fails.
   bool lost = closed_fd == 1;
   EXPECT_EQ(r.status, lost ? 1 : c.exits);
-  EXPECT_EQ(r.out, lost ? "" : expected_output(c, windows));
+  EXPECT_EQ(r.out, lost ? "" : expected_output(c, foreign));
   EXPECT_EQ(r.err, "");
 
   std::set<std::string> names;
@@ -429,9 +473,10 @@ TEST_P(blackbox, run) {
   const test_case& c = GetParam();
   SCOPED_TRACE(std::string(RID_CASES) + ":" + std::to_string(c.line) + ": " +
                c.name);
-  if (std::string why = windows_exclusion(c);
-      windows_launcher() && !why.empty())
-    GTEST_SKIP() << "not for rid.exe: " << why;
+  if (std::string why = foreign_exclusion(c);
+      foreign_launcher() && !why.empty())
+    GTEST_SKIP() << "not for " << (for_dos() ? "RID.COM: " : "rid.exe: ")
+                 << why;
   if (!c.fault.empty() && std::string(RID_FAULT_LIB).empty())
     GTEST_SKIP() << "the fault library is built on Linux only: it wraps "
                     "the GNU C library's own names";
