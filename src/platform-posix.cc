@@ -78,15 +78,19 @@ text_encoding encoding_named(const char* codeset) {
   return text_encoding::shift_jis;
 }
 
-// The locale's encoding; one that is named but not installed still tells
-// what the terminal shows, by the codeset in its name.
+// The locale's encoding. The first of LC_ALL, LC_CTYPE and LANG that is set
+// decides; a codeset in its name is the locale's own, installed or not, so
+// only a name without one (ja_JP) asks the C library.
 text_encoding locale_encoding() {
-  if (std::setlocale(LC_CTYPE, "")) return encoding_named(nl_langinfo(CODESET));
   for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
     const char* name = std::getenv(variable);
     if (!name || !*name) continue;
-    const char* dot = std::strchr(name, '.');
-    return dot ? encoding_named(dot + 1) : text_encoding::shift_jis;
+    if (const char* dot = std::strchr(name, '.'))
+      return encoding_named(dot + 1);
+    if (std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0) break;
+    if (std::setlocale(LC_CTYPE, ""))
+      return encoding_named(nl_langinfo(CODESET));
+    break;
   }
   return text_encoding::shift_jis;
 }

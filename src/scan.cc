@@ -1,8 +1,9 @@
 #include "scan.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
+
+#include "prefilter.h"
 
 namespace {
 
@@ -18,25 +19,12 @@ constexpr std::size_t block_step = block_size - marker_size + 1;
 
 constexpr std::int64_t palette_gap = 16;  // marker's first byte to colour 0
 
-// Whether some start position in block[0, starts) begins with the marker's
-// first two bytes: one branch-free pass that compilers turn into vector
-// code (a byte that is zero where both match, and the least of them), so
-// that a block without them, nearly every block, costs no search at all.
-bool may_hold_marker(const unsigned char* block, std::size_t starts) {
-  unsigned char least = 0xff;
-  for (std::size_t i = 0; i < starts; ++i)
-    least =
-        std::min(least, static_cast<unsigned char>((block[i] ^ marker[0]) |
-                                                   (block[i + 1] ^ marker[1])));
-  return least == 0;
-}
-
 // The first start position in block[0, n) where the whole marker lies, or
 // nullptr.
 const unsigned char* find_marker(const unsigned char* block, std::size_t n) {
   if (n < marker_size) return nullptr;
   std::size_t starts = n - marker_size + 1;
-  if (!may_hold_marker(block, starts)) return nullptr;
+  if (!holds_pair(block, n, marker[0], marker[1])) return nullptr;
   const unsigned char* p = block;
   const unsigned char* end = block + starts;
   while ((p = static_cast<const unsigned char*>(

@@ -412,6 +412,8 @@ void check(const test_case& c, int closed_fd) {
   lay_out(c, work, drop);
 
   std::string rid = program_path(c.program);
+  if (!c.fault.empty() && *RID_FAULT_PROGRAMS)
+    rid = std::string(RID_FAULT_PROGRAMS) + "/" + c.program;
   std::string fault_lib = RID_FAULT_LIB;
   if (drop) {
     rid = copy_program(rid, scratch.path());
