@@ -3,11 +3,11 @@
 
 #include <cstddef>
 
-// Whether block[0, n) holds the two bytes `first` and `second` one after
-// the other. It lets a block without the marker's first two bytes, nearly
-// every block, cost no search at all. One implementation per processor,
-// chosen by CMake.
-bool holds_pair(const unsigned char* block, std::size_t n, unsigned char first,
-                unsigned char second);
+// The first place in block[0, n) where the byte `first` is followed by
+// `second`, or nullptr. The marker can only begin at such a place, and
+// nearly every block has none, so that it costs no search at all. One
+// implementation per processor, chosen by CMake.
+const unsigned char* find_pair(const unsigned char* block, std::size_t n,
+                               unsigned char first, unsigned char second);
 
 #endif  // RID_PREFILTER_H_

@@ -23,15 +23,13 @@ constexpr std::int64_t palette_gap = 16;  // marker's first byte to colour 0
 // nullptr.
 const unsigned char* find_marker(const unsigned char* block, std::size_t n) {
   if (n < marker_size) return nullptr;
-  std::size_t starts = n - marker_size + 1;
-  if (!holds_pair(block, n, marker[0], marker[1])) return nullptr;
-  const unsigned char* p = block;
-  const unsigned char* end = block + starts;
-  while ((p = static_cast<const unsigned char*>(
-              std::memchr(p, marker[0], static_cast<std::size_t>(end - p))))) {
+  const unsigned char* last_start = block + n - marker_size;
+  for (const unsigned char* p = block;
+       (p = find_pair(p, static_cast<std::size_t>(block + n - p), marker[0],
+                      marker[1])) &&
+       p <= last_start;
+       ++p)
     if (std::memcmp(p, marker, marker_size) == 0) return p;
-    ++p;
-  }
   return nullptr;
 }
 
