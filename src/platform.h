@@ -1,7 +1,7 @@
 #ifndef RID_PLATFORM_H_
 #define RID_PLATFORM_H_
 
-// The few operating-system services the installer uses, one implementation
+// The few operating-system services the programs use, one implementation
 // per system.
 
 #include <cstddef>
@@ -12,7 +12,7 @@ using os_file = std::intptr_t;
 constexpr os_file no_file = -1;
 
 // Readies the process before it opens any file: its standard streams and
-// the locale. false when the program cannot run safely.
+// the encoding of its messages. false when the program cannot run safely.
 bool start_process();
 
 enum class open_mode { read_only, read_write };
