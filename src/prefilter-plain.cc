@@ -2,14 +2,15 @@
 
 #include "prefilter.h"
 
-const unsigned char* find_pair(const unsigned char* block, std::size_t n,
-                               unsigned char first, unsigned char second) {
+// Each place of the first byte followed by the second.
+const unsigned char* find_candidate(const unsigned char* block, std::size_t n,
+                                    const unsigned char* head) {
   if (n < 2) return nullptr;
   const unsigned char* last = block + n - 1;  // a pair starts before it
   for (const unsigned char* p = block;
        (p = static_cast<const unsigned char*>(
-            std::memchr(p, first, static_cast<std::size_t>(last - p))));
+            std::memchr(p, head[0], static_cast<std::size_t>(last - p))));
        ++p)
-    if (p[1] == second) return p;
+    if (p[1] == head[1]) return p;
   return nullptr;
 }

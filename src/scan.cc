@@ -25,8 +25,8 @@ const unsigned char* find_marker(const unsigned char* block, std::size_t n) {
   if (n < marker_size) return nullptr;
   const unsigned char* last_start = block + n - marker_size;
   for (const unsigned char* p = block;
-       (p = find_pair(p, static_cast<std::size_t>(block + n - p), marker[0],
-                      marker[1])) &&
+       (p = find_candidate(p, static_cast<std::size_t>(block + n - p),
+                           marker)) &&
        p <= last_start;
        ++p)
     if (std::memcmp(p, marker, marker_size) == 0) return p;

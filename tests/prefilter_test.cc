@@ -1,47 +1,63 @@
-// The in-block filter against the plain rule, for every length up to a few
-// rounds of its widest step and the pair at every position: each block is
-// exactly n bytes of the heap, so a sanitized build catches a read past it.
+// The in-block filter, for every length up to a few rounds of its widest
+// step and three bytes at every place: every place where they begin is
+// among the places it gives, in order, and a block without them gives
+// none. Each block is exactly n bytes of the heap, so that a sanitized
+// build catches a read past it.
 
 #include "prefilter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
-TEST(find_pair, finds_the_pair_wherever_it_lies_and_reads_no_further) {
+const unsigned char head[] = {'p', 'a', 'l'};
+
+// The places find_candidate gives, one after another, as the scan asks.
+std::vector<std::size_t> candidates(const unsigned char* block, std::size_t n) {
+  std::vector<std::size_t> places;
+  for (const unsigned char* p = block;
+       (p = find_candidate(p, static_cast<std::size_t>(block + n - p), head));
+       ++p)
+    places.push_back(static_cast<std::size_t>(p - block));
+  return places;
+}
+
+TEST(find_candidate, passes_over_no_place_where_the_bytes_begin) {
   // Longest first: the x86 filter takes its first blocks with SSE2 and the
   // rest with AVX2 where it can, so both see blocks long enough for their
   // widest rounds.
-  for (std::size_t n = 160; n + 1 > 0; --n) {
+  for (std::size_t n = 300; n + 1 > 0; --n) {
     for (std::size_t at = 0; at <= n; ++at) {
-      // Filler that holds the first byte and the second, but never in turn.
+      // Filler in which no two bytes of "pal" follow each other.
       auto block = std::make_unique<unsigned char[]>(n);
       for (std::size_t i = 0; i < n; ++i)
-        block[i] = "apx"[i % 3];
-      bool placed = at + 1 < n;
-      if (placed) {
-        block[at] = 'p';
-        block[at + 1] = 'a';
+        block[i] = "lxap"[i % 4];
+      std::vector<std::size_t> placed;
+      for (std::size_t p : {at, at + 37}) {  // the same round, or the next
+        if (p + 3 > n) continue;
+        block[p] = 'p', block[p + 1] = 'a', block[p + 2] = 'l';
+        placed.push_back(p);
       }
-      if (placed && at + 40 < n) {  // a later one, in the same round or not
-        block[at + 39] = 'p';
-        block[at + 40] = 'a';
+      std::vector<std::size_t> got = candidates(block.get(), n);
+      for (std::size_t p : placed)
+        EXPECT_NE(std::find(got.begin(), got.end(), p), got.end())
+            << "n " << n << ", \"pal\" at " << p;
+      for (std::size_t k = 1; k < got.size(); ++k)
+        EXPECT_LT(got[k - 1], got[k]);
+      if (placed.empty()) {
+        EXPECT_TRUE(got.empty()) << "n " << n;
       }
-      EXPECT_EQ(find_pair(block.get(), n, 'p', 'a'),
-                placed ? block.get() + at : nullptr)
-          << "n " << n << ", pair at " << at;
     }
   }
 }
 
-TEST(find_pair, finds_the_first_pair_in_its_order) {
-  const unsigned char block[] = "..ap..a.p..pa..pa";
-  EXPECT_EQ(find_pair(block, 12, 'p', 'a'), nullptr);  // "pa" starts at 11
-  EXPECT_EQ(find_pair(block, 13, 'p', 'a'), block + 11);
-  EXPECT_EQ(find_pair(block, 17, 'p', 'a'), block + 11);
-  EXPECT_EQ(find_pair(block, 17, 'a', 'p'), block + 2);
+TEST(find_candidate, gives_no_place_before_the_block) {
+  const unsigned char block[] = "al..pal";
+  EXPECT_EQ(find_candidate(block, 7, head), block + 4);
 }
 
 }  // namespace
