@@ -1,7 +1,7 @@
 // The little of the C runtime that the programs use, for DOS, where there
 // is none: memory and string routines, a heap in the program's own
-// segment, and the process's end. Built freestanding, so
-// that the compiler does not turn these loops into calls of themselves.
+// segment, and the process's end. Built freestanding, so that the
+// compiler does not turn these loops into calls of themselves.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,38 +10,18 @@ extern "C" {
 
 extern char heap_start[];
 void* memchr(const void* s, int c, std::size_t n);
-void* memcpy(void* to, const void* from, std::size_t n);
-void* memmove(void* to, const void* from, std::size_t n);
 void* memset(void* s, int c, std::size_t n);
 int memcmp(const void* a, const void* b, std::size_t n);
 std::size_t strlen(const char* s);
 void* malloc(std::size_t n);
 void free(void* p);
 [[noreturn]] void exit(int status);
-[[noreturn]] void abort();
 
 void* memchr(const void* s, int c, std::size_t n) {
   for (auto* p = static_cast<const unsigned char*>(s); n > 0; ++p, --n)
     if (*p == static_cast<unsigned char>(c))
       return const_cast<unsigned char*>(p);
   return nullptr;
-}
-
-void* memcpy(void* to, const void* from, std::size_t n) {
-  auto* t = static_cast<unsigned char*>(to);
-  auto* f = static_cast<const unsigned char*>(from);
-  while (n-- > 0)
-    *t++ = *f++;
-  return to;
-}
-
-void* memmove(void* to, const void* from, std::size_t n) {
-  auto* t = static_cast<unsigned char*>(to);
-  auto* f = static_cast<const unsigned char*>(from);
-  if (t < f) return memcpy(to, from, n);
-  while (n-- > 0)
-    t[n] = f[n];
-  return to;
 }
 
 void* memset(void* s, int c, std::size_t n) {
@@ -85,11 +65,6 @@ void free(void*) {}
 void exit(int status) {
   asm volatile("int $0x21" : : "a"(0x4c00 | (status & 0xff)));
   __builtin_unreachable();
-}
-
-// As DOS's own C runtimes end a program that cannot go on.
-void abort() {
-  exit(3);
 }
 
 }  // extern "C"

@@ -46,6 +46,11 @@ std::basic_string<Char> with_crlf(std::basic_string<Char> s) {
   return out;
 }
 
+bool on_console(HANDLE out) {
+  DWORD mode;
+  return GetConsoleMode(out, &mode) != 0;
+}
+
 HANDLE handle_of(os_file f) {
   return reinterpret_cast<HANDLE>(f);
 }
@@ -153,11 +158,6 @@ bool write_at(os_file f, const void* buffer, std::size_t size,
 
 bool close_file(os_file f) {
   return CloseHandle(handle_of(f)) != 0;
-}
-
-bool on_console(HANDLE out) {
-  DWORD mode;
-  return GetConsoleMode(out, &mode) != 0;
 }
 
 // Colour where the console takes virtual-terminal sequences, as Windows
