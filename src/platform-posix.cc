@@ -19,12 +19,13 @@ namespace {
 bool stdout_lost = false;
 text_encoding encoding = text_encoding::shift_jis;
 
+char ascii_upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 bool same_ignoring_ascii_case(const char* a, const char* b) {
-  auto fold = [](unsigned char c) {
-    return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
-  };
   for (; *a && *b; ++a, ++b)
-    if (fold(*a) != fold(*b)) return false;
+    if (ascii_upper(*a) != ascii_upper(*b)) return false;
   return *a == *b;
 }
 
@@ -61,20 +62,18 @@ bool has_type(int fd, mode_t type) {
   return fstat(fd, &st) == 0 && (st.st_mode & S_IFMT) == type;
 }
 
-// A codeset's name without case, '-' or '_': "utf8" for UTF-8 and utf8.
+// A codeset's name without case, '-' or '_': "UTF8" for UTF-8 and utf8.
 std::string plain_codeset(const char* name) {
   std::string s;
   for (; *name && *name != '@'; ++name)
-    if (*name != '-' && *name != '_')
-      s += static_cast<char>(*name >= 'A' && *name <= 'Z' ? *name - 'A' + 'a'
-                                                          : *name);
+    if (*name != '-' && *name != '_') s += ascii_upper(*name);
   return s;
 }
 
 text_encoding encoding_named(const char* codeset) {
   std::string c = plain_codeset(codeset);
-  if (c == "utf8") return text_encoding::utf8;
-  if (c == "eucjp" || c == "ujis") return text_encoding::euc_jp;
+  if (c == "UTF8") return text_encoding::utf8;
+  if (c == "EUCJP" || c == "UJIS") return text_encoding::euc_jp;
   return text_encoding::shift_jis;
 }
 
