@@ -190,7 +190,9 @@ bool give_name(const char* from, const char* to, bool& existed) {
     return false;
   }
 #endif
-  if (link(from, to) != 0) {
+  // linkat, not link: Emscripten's link is a stub that always fails, and
+  // its linkat the call that the programs built for node provide.
+  if (linkat(AT_FDCWD, from, AT_FDCWD, to, 0) != 0) {
     existed = errno == EEXIST;
     return false;
   }

@@ -52,6 +52,7 @@ struct test_case {
   long patched_at = -1;
   std::vector<fixture> expects;  // files whose bytes afterwards are given
   std::string posix_only;        // why the case cannot hold for rid.exe
+  std::string node_unlike;       // why it cannot hold run by node
 };
 
 void PrintTo(const test_case& c, std::ostream* os) {
@@ -196,6 +197,8 @@ void add_line(test_case& c, const std::string& line,
     c.fault = w.at(1);
   } else if (key == "posix-only") {
     c.posix_only = rest;
+  } else if (key == "unlike-node") {
+    c.node_unlike = rest;
   } else if (key == "expect") {
     c.expects.push_back(parse_file(w, defined));
   } else if (key == "encoding") {
@@ -444,6 +447,23 @@ std::vector<std::string> foreign_env() {
   return {"WINEPREFIX=" RID_WINEPREFIX, "RID_WINE=" RID_WINE};
 }
 
+// Set for the programs built for node (RID_NODE): the folder that holds
+// rid.js and its companions, each run by node. They write as rid does.
+const char* node_dir() {
+  const char* e = std::getenv("RID_NODE");
+  return e && *e ? e : nullptr;
+}
+
+// Why a case cannot hold for the programs run by node, or empty.
+std::string node_exclusion(const test_case& c) {
+  if (!c.fault.empty() || c.max_files >= 0 || c.max_file_size >= 0)
+    return "faults are preloaded into, and limits set on, the programs' own "
+           "calls of the C library";
+  if (!c.closed.empty() || c.stdout_path == "broken-pipe")
+    return "node holds its standard descriptors itself";
+  return c.node_unlike;
+}
+
 // Why a case cannot hold for rid.exe under Wine or RID.COM in DOSBox, or
 // empty.
 std::string foreign_exclusion(const test_case& c) {
@@ -523,7 +543,9 @@ void check(const test_case& c, int closed_fd) {
   if (!c.fault.empty() || c.max_files >= 0 || c.max_file_size >= 0)
     options.env.push_back(sanitizer_env());
   std::vector<std::string> argv =
-      foreign ? foreign_command(c.program) : std::vector<std::string>{rid};
+      foreign     ? foreign_command(c.program)
+      : node_dir() ? std::vector<std::string>{RID_NODE_PROGRAM, std::string(node_dir()) + "/" + c.program + ".js"}
+                  : std::vector<std::string>{rid};
   argv.insert(argv.end(), c.args.begin(), c.args.end());
   run_result r = run_program(argv, options);
   std::set<std::string> names;
@@ -571,6 +593,8 @@ TEST_P(blackbox, run) {
   if (std::string why = foreign_exclusion(c); foreign_dir() && !why.empty())
     GTEST_SKIP() << "not for " << (for_dos() ? "RID.COM: " : "rid.exe: ")
                  << why;
+  if (std::string why = node_exclusion(c); node_dir() && !why.empty())
+    GTEST_SKIP() << "not for node: " << why;
   if (!c.fault.empty() && fault_library().empty())
     GTEST_SKIP() << "the fault library is built on Linux only: it wraps "
                     "the GNU C library's own names";

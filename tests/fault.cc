@@ -4,7 +4,7 @@
 // of CALL, or CALL@FILE=ACTIONS, for its uses on the files whose names
 // match FILE as the shell matches names ("VQ.EXE", "*.tmp"). A file's name
 // is the one the program gave: to open for read, pread, pwrite and close,
-// to the call itself for unlink, and the old name for link and renameat2.
+// to the call itself for unlink, and the old name for linkat and renameat2.
 // The first entry that fits a use decides it.
 //
 // ACTIONS, separated by ',', say what the entry's first, second, ... use
@@ -16,7 +16,7 @@
 // call that must never be made ends the process by SIGABRT), "kill" (the
 // process is killed there, as by a power cut) or an errno name (the call
 // fails with it; close really closes first). Calls: open, read, pread,
-// pwrite, close, unlink, link, renameat2 and malloc (only requests of the
+// pwrite, close, unlink, linkat, renameat2 and malloc (only requests of the
 // scan's block size count, so that the C library's own allocations go on).
 //
 // The programs are built with 64-bit file offsets, so their open, pread and
@@ -224,9 +224,11 @@ int unlink(const char* path) {
   return fails("unlink", path) ? -1 : real(path);
 }
 
-int link(const char* from, const char* to) {
-  static auto real = next<int (*)(const char*, const char*)>("link");
-  return fails("link", from) ? -1 : real(from, to);
+int linkat(int from_dir, const char* from, int to_dir, const char* to,
+           int flags) {
+  static auto real =
+      next<int (*)(int, const char*, int, const char*, int)>("linkat");
+  return fails("linkat", from) ? -1 : real(from_dir, from, to_dir, to, flags);
 }
 
 int renameat2(int from_dir, const char* from, int to_dir, const char* to,
