@@ -3,6 +3,10 @@
 #include <langinfo.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__GLIBC__) && defined(__x86_64__) && __GLIBC_PREREQ(2, 33)
+#include <sys/platform/x86.h>
+#define RID_GLIBC_CPU_FEATURES 1
+#endif
 
 #include <cerrno>
 #include <clocale>
@@ -134,6 +138,14 @@ bool start_process() {
   if (encoding == text_encoding::romaji && !isatty(STDOUT_FILENO))
     encoding = text_encoding::shift_jis;
   return true;
+}
+
+bool avx2_usable() {
+#ifdef RID_GLIBC_CPU_FEATURES
+  return CPU_FEATURE_ACTIVE(AVX2);  // the C library's answer from its start
+#else
+  return false;
+#endif
 }
 
 os_file open_regular_file(const char* name, open_mode how) {

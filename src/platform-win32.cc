@@ -113,6 +113,10 @@ bool output_was_closed() {
   return out == nullptr || out == INVALID_HANDLE_VALUE;
 }
 
+bool avx2_usable() {
+  return IsProcessorFeaturePresent(PF_AVX2_INSTRUCTIONS_AVAILABLE);
+}
+
 // Windows names are case-blind already: the exact name finds the file.
 // Others may read and write it meanwhile, as on the other systems, so that
 // runs at once each get their turn.

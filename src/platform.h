@@ -97,6 +97,13 @@ enum class output { redirected, terminal, colour_terminal };
 output output_kind();
 
 // unicode: UTF-8, which a Windows console is written in UTF-16 instead.
+// Whether the processor has AVX2 and the system saves its registers, as the
+// system found when the process started: asking the processor again costs
+// some 20 us on a virtual machine, which traps the question, as much as a
+// small file's whole scan. false where the system cannot say, and on other
+// processors.
+bool avx2_usable();
+
 // romaji: the messages romanised, in ASCII, for a reader that cannot show
 // Japanese.
 enum class text_encoding { shift_jis, unicode, euc_jp, romaji };

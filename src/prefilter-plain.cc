@@ -2,6 +2,8 @@
 
 #include "prefilter.h"
 
+namespace {
+
 // Each place of the first byte followed by the second.
 const unsigned char* find_candidate(const unsigned char* block, std::size_t n,
                                     const unsigned char* head) {
@@ -13,4 +15,11 @@ const unsigned char* find_candidate(const unsigned char* block, std::size_t n,
        ++p)
     if (p[1] == head[1]) return p;
   return nullptr;
+}
+
+}  // namespace
+
+const candidate_filter* runnable_filters() {
+  static const candidate_filter plain[] = {find_candidate, nullptr};
+  return plain;
 }

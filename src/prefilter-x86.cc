@@ -1,9 +1,9 @@
-#include <cpuid.h>
 #include <emmintrin.h>
 #include <immintrin.h>
 
 #include <cstdint>
 
+#include "platform.h"
 #include "prefilter.h"
 
 // The vector filters read the block two bytes at a time, at even offsets
@@ -81,17 +81,6 @@ __attribute__((target("avx2"))) const unsigned char* find_candidate_avx2(
   return find_candidate_sse2(block, i, n, head);
 }
 
-// CPUID and XGETBV: AVX2 in the processor and its registers saved by the
-// system.
-bool has_avx2() {
-  unsigned a, b, c, d;
-  if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_OSXSAVE)) return false;
-  unsigned lo, hi;
-  asm("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
-  if ((lo & 6) != 6) return false;
-  return __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_AVX2);
-}
-
 const unsigned char* find_candidate_sse2_whole(const unsigned char* block,
                                                std::size_t n,
                                                const unsigned char* head) {
@@ -100,19 +89,11 @@ const unsigned char* find_candidate_sse2_whole(const unsigned char* block,
 
 }  // namespace
 
-// Asking the processor costs microseconds (a virtual machine traps it), as
-// much as a small file's whole scan: so the first blocks use SSE2, and only
-// a scan that goes on asks once.
-const unsigned char* find_candidate(const unsigned char* block, std::size_t n,
-                                    const unsigned char* head) {
-  constexpr int blocks_before_asking = 64;
-  static int calls = 0;
-  static const unsigned char* (*wide)(const unsigned char*, std::size_t,
-                                      const unsigned char*) = nullptr;
-  if (!wide) {
-    if (++calls < blocks_before_asking)
-      return find_candidate_sse2_whole(block, n, head);
-    wide = has_avx2() ? find_candidate_avx2 : find_candidate_sse2_whole;
-  }
-  return wide(block, n, head);
+// With AVX2 a scan takes about three quarters of its time with SSE2: 0.92
+// rather than 1.22 times a loop that only reads the file and looks at every
+// byte (bench/run).
+const candidate_filter* runnable_filters() {
+  static const candidate_filter filters[] = {
+      find_candidate_avx2, find_candidate_sse2_whole, nullptr};
+  return avx2_usable() ? filters : filters + 1;
 }

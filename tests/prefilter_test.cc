@@ -1,4 +1,4 @@
-// The in-block filter, for every length up to a few rounds of its widest
+// Each in-block filter that the processor runs, for every length up to a few rounds of its widest
 // step, with three bytes at every place and again at places in the same
 // round and in later ones: every place where they begin is among the places
 // it gives, in order, each inside the part of the block it was asked about,
@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -29,15 +30,16 @@ void put_head(unsigned char* at) {
   std::copy(head, head + 3, at);
 }
 
-// The places find_candidate gives, one after another, as the scan asks:
+// The places `filter` gives, one after another, as the scan asks:
 // each time from the byte after the last place. A place outside the part
 // asked about fails the test and ends the list, which would else go on
 // for ever.
-std::vector<std::size_t> candidates(const unsigned char* block, std::size_t n) {
+std::vector<std::size_t> candidates(candidate_filter filter,
+                                    const unsigned char* block, std::size_t n) {
   std::vector<std::size_t> places;
   for (const unsigned char* from = block;;) {
     const unsigned char* p =
-        find_candidate(from, static_cast<std::size_t>(block + n - from), head);
+        filter(from, static_cast<std::size_t>(block + n - from), head);
     if (!p) break;
     if (p < from || p >= block + n) {
       ADD_FAILURE() << "n " << n << ": place " << p - block
@@ -50,18 +52,10 @@ std::vector<std::size_t> candidates(const unsigned char* block, std::size_t n) {
   return places;
 }
 
-// The x86 filter takes a process's first blocks with SSE2 alone, and only
-// then asks the processor for AVX2: a check made again past them meets AVX2
-// where the processor has it.
-void past_the_first_blocks() {
-  for (int k = 0; k < 64; ++k)
-    find_candidate(head, 0, head);
-}
+class each_filter : public testing::TestWithParam<candidate_filter> {};
 
-TEST(find_candidate, passes_over_no_place_where_the_bytes_begin) {
-  // Longest first, so that the first blocks, which the x86 filter takes
-  // with SSE2 alone, are long enough for its widest rounds too.
-  for (std::size_t n = 300; n + 1 > 0; --n) {
+TEST_P(each_filter, passes_over_no_place_where_the_bytes_begin) {
+  for (std::size_t n = 0; n <= 300; ++n) {
     for (std::size_t at = 0; at <= n; ++at) {
       // A second place in the same 16 bytes, of the other parity; in the
       // next 16 or the same 128; in the next 128.
@@ -73,7 +67,7 @@ TEST(find_candidate, passes_over_no_place_where_the_bytes_begin) {
           put_head(&block[p]);
           placed.push_back(p);
         }
-        std::vector<std::size_t> got = candidates(block.get(), n);
+        std::vector<std::size_t> got = candidates(GetParam(), block.get(), n);
         for (std::size_t p : placed)
           EXPECT_NE(std::find(got.begin(), got.end(), p), got.end())
               << "n " << n << ", \"pal\" at " << p << " and " << at + gap;
@@ -89,17 +83,29 @@ TEST(find_candidate, passes_over_no_place_where_the_bytes_begin) {
 // after a place given does: the place one byte before it is not the block's.
 // Short enough for the pairs taken one at a time, then long enough for 16
 // bytes at a time, and for 128.
-TEST(find_candidate, gives_no_place_before_the_block) {
-  for (int pass = 0; pass < 2; ++pass) {
-    for (std::size_t n : {7, 40, 300}) {
-      auto block = filler(n);
-      put_head(&block[0]);
-      put_head(&block[n - 3]);
-      std::vector<std::size_t> got = candidates(block.get() + 1, n - 1);
-      EXPECT_EQ(got, std::vector<std::size_t>{n - 4}) << "n " << n;
-    }
-    past_the_first_blocks();
+TEST_P(each_filter, gives_no_place_before_the_block) {
+  for (std::size_t n : {7, 40, 300}) {
+    auto block = filler(n);
+    put_head(&block[0]);
+    put_head(&block[n - 3]);
+    std::vector<std::size_t> got =
+        candidates(GetParam(), block.get() + 1, n - 1);
+    EXPECT_EQ(got, std::vector<std::size_t>{n - 4}) << "n " << n;
   }
 }
+
+std::vector<candidate_filter> filters_here() {
+  std::vector<candidate_filter> all;
+  for (const candidate_filter* f = runnable_filters(); *f; ++f)
+    all.push_back(*f);
+  return all;
+}
+
+// Named by rank: 0 the fastest, which the scan takes.
+INSTANTIATE_TEST_SUITE_P(runnable, each_filter,
+                         testing::ValuesIn(filters_here()),
+                         [](const testing::TestParamInfo<candidate_filter>& i) {
+                           return "rank_" + std::to_string(i.index);
+                         });
 
 }  // namespace
