@@ -3,9 +3,11 @@
 #include <langinfo.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#if defined(__GLIBC__) && defined(__x86_64__) && __GLIBC_PREREQ(2, 33)
+#if defined(__GLIBC__) && defined(__x86_64__)
+#if __GLIBC_PREREQ(2, 33)
 #include <sys/platform/x86.h>
 #define RID_GLIBC_CPU_FEATURES 1
+#endif
 #endif
 
 #include <cerrno>
