@@ -53,6 +53,7 @@
       copy_selected: 'The listing is selected: press Ctrl+C to copy it.',
       saved: (name) => `${name} is offered for download.`,
       no_exe: 'Open VQ.EXE first.',
+      no_colours: 'Open VQ.EXE or a palette first.',
       not_ready: 'The page could not start its core.',
       meanings: {
         rewritten: 'Done: the downloaded file is VQ.EXE with your colours. Put it in place of the old VQ.EXE.',
@@ -107,6 +108,7 @@
       copy_selected: '一覧を選択しました。Ctrl+C でコピーしてください。',
       saved: (name) => `${name} をダウンロードできます。`,
       no_exe: '先に VQ.EXE を開いてください。',
+      no_colours: '先に VQ.EXE かパレットを開いてください。',
       not_ready: 'ページの準備ができませんでした。',
       meanings: {
         rewritten: 'できました。ダウンロードしたファイルが新しい色の VQ.EXE です。元の VQ.EXE と置き換えてください。',
@@ -254,6 +256,8 @@
     ui.install.disabled = !(has && state.exe);
     ui.revert.disabled = !(has && state.original);
     ui.saveOriginal.disabled = !state.original;
+    ui.savePalette.disabled = !has;
+    ui.copy.disabled = !has;
     ui.undo.disabled = state.undo.length === 0;
     ui.redo.disabled = state.redo.length === 0;
     if (!has) return;
@@ -552,6 +556,7 @@
   }
 
   async function copyListing() {
+    if (!state.colours) return showNote('no_colours', null, 'bad');
     try {
       await navigator.clipboard.writeText(ui.listing.value);
       showNote('copied', null, 'good');
@@ -639,12 +644,16 @@
       }
     });
 
+    // The buttons are disabled while there is nothing to save; a click that
+    // comes anyway is refused rather than answered with an empty file.
     ui.savePalette.addEventListener('click', () => {
+      if (!state.colours) return showNote('no_colours', null, 'bad');
       const name = paletteName();
       download(state.colours, name);
       showNote('saved', name, 'good');
     });
     ui.saveOriginal.addEventListener('click', () => {
+      if (!state.original) return showNote('no_exe', null, 'bad');
       download(state.original, 'ORIGINAL.RGB');
       showNote('saved', 'ORIGINAL.RGB', 'good');
     });
