@@ -7,10 +7,9 @@
 'use strict';
 
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
 const { pathToFileURL } = require('url');
-const { chromium } = require('playwright-core');
+const puppeteer = require('puppeteer-core');
 
 const [webBuild, nativeBuild, out] = process.argv.slice(2);
 if (!webBuild || !nativeBuild || !out) {
@@ -26,30 +25,35 @@ const browser = process.env.CHROMIUM || (process.env.PATH || '').split(path.deli
   .find((f) => fs.existsSync(f)) || 'chromium';
 
 async function picture(locale, file) {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'rid-studio-pictures-'));
-  const context = await chromium.launchPersistentContext(profile, {
+  const chromium = await puppeteer.launch({
+    browser: 'chrome',
     executablePath: browser,
     headless: true,
-    locale,
-    viewport: { width: 1280, height: 900 },
-    args: ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', '--hide-scrollbars'],
+    defaultViewport: { width: 1280, height: 900 },
+    args: ['--no-sandbox', '--disable-gpu', '--hide-scrollbars'],
   });
   try {
-    const page = context.pages()[0] || await context.newPage();
+    const page = await chromium.newPage();
+    // The page takes its language from navigator.language, which follows
+    // the languages the browser asks for.
+    const cdp = await page.createCDPSession();
+    await cdp.send('Emulation.setUserAgentOverride', { userAgent: await chromium.userAgent(), acceptLanguage: locale });
+    await cdp.send('Emulation.setLocaleOverride', { locale });
     await page.goto(pathToFileURL(pageFile).href);
     await page.waitForSelector('body[data-ready="true"]', { timeout: 15000 });
-    await page.setInputFiles('#target-file', exe);
-    await page.waitForSelector('#message:not([aria-busy])');
-    await page.setInputFiles('#palette-file', palette);
+    await (await page.$('#target-file')).uploadFile(exe);
     await page.waitForSelector('#message[class="good"]:not([aria-busy])');
+    await (await page.$('#palette-file')).uploadFile(palette);
+    await page.waitForFunction(() => {
+      const m = document.getElementById('message');
+      return m.className === 'good' && !m.hasAttribute('aria-busy') && m.innerText.includes('SUNSET.RGB');
+    });
     // The preview is fitted to its room a frame or two after it shows.
     await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
     await page.screenshot({ path: path.join(out, file) });
     console.log(`${path.join(out, file)}: ${fs.statSync(path.join(out, file)).size} bytes`);
   } finally {
-    await context.close();
-    fs.rmSync(profile, { recursive: true, force: true });
+    await chromium.close();
   }
 }
 

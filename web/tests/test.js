@@ -1,7 +1,10 @@
-// Drives rid.html from disk in headless Chromium as a user would, keyboard
-// first, and checks what the user gets: the colours shown, the preview's
-// pixels, the files downloaded and the messages. Given a native build
-// (argument 2), the files are also checked against the native programs' own.
+// Drives rid.html from disk in headless Chromium and in headless Firefox as a
+// user would, keyboard first, and checks what the user gets: the colours
+// shown, the preview's pixels, the files downloaded and the messages. Given
+// a native build (argument 2), the files are also checked against the
+// native programs' own. CHROMIUM and FIREFOX name the browsers; where one is
+// set empty, or unset and not on the PATH, its part is skipped (under
+// CI=true that is a failure).
 'use strict';
 
 const fs = require('fs');
@@ -9,7 +12,7 @@ const os = require('os');
 const path = require('path');
 const { execFileSync } = require('child_process');
 const { pathToFileURL } = require('url');
-const { chromium } = require('playwright-core');
+const puppeteer = require('puppeteer-core');
 
 const page_file = path.resolve(process.argv[2] || 'build-web/rid.html');
 // The native build (rid, rid-save, demo/VQ.EXE), to compare the page with.
@@ -17,12 +20,15 @@ const native = process.argv[3] ? path.resolve(process.argv[3]) : null;
 const repository = path.resolve(__dirname, '..', '..');
 let passed = 0;
 let failed = 0;
+let prefix = '';
 
 function check(what, ok, detail) {
   if (ok) passed++;
   else failed++;
-  console.log(`${ok ? 'ok' : 'FAIL'} - ${what}${ok || detail === undefined ? '' : ': ' + detail}`);
+  console.log(`${ok ? 'ok' : 'FAIL'} - ${prefix}${what}${ok || detail === undefined ? '' : ': ' + detail}`);
 }
+
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 // ---- Fixtures ------------------------------------------------------------
 
@@ -66,83 +72,231 @@ const hex2 = (v) => v.toString(16).padStart(2, '0');
 
 // ---- Driving ---------------------------------------------------------------
 
+const BROWSERS = [
+  {
+    name: 'chromium', variable: 'CHROMIUM', commands: ['chromium', 'chromium-browser'],
+    options: {
+      browser: 'chrome',
+      // Chromium cannot build its sandbox as root, nor in most containers.
+      args: ['--no-sandbox', '--disable-gpu'],
+    },
+    // The page's language follows navigator.language, which follows the
+    // languages the browser asks for; Chromium's come from its own locale.
+    async prepare(browser, page) {
+      const cdp = await page.createCDPSession();
+      await cdp.send('Emulation.setUserAgentOverride', { userAgent: await browser.userAgent(), acceptLanguage: 'en-GB' });
+    },
+  },
+  {
+    name: 'firefox', variable: 'FIREFOX', commands: ['firefox-esr', 'firefox'],
+    options: {
+      browser: 'firefox',
+      protocol: 'webDriverBiDi',
+      // The downloads panel, opened on each download, would take the focus
+      // from the page, and a file chooser would no longer open from a key.
+      extraPrefsFirefox: { 'intl.accept_languages': 'en-GB', 'browser.download.alwaysOpenPanel': false },
+    },
+  },
+];
+
+function onPath(commands) {
+  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+    for (const c of commands) {
+      const f = path.join(dir, c);
+      try {
+        fs.accessSync(f, fs.constants.X_OK);
+        return f;
+      } catch (e) {
+        // not here
+      }
+    }
+  }
+  return '';
+}
+
 async function main() {
   if (!fs.existsSync(page_file)) {
     check('the page is built', false, `no ${page_file}`);
     return 1;
   }
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'rid-studio-profile-'));
-  // Playwright adds --no-sandbox itself; the profile above is empty.
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath: process.env.CHROMIUM || 'chromium',
-    headless: true,
-    acceptDownloads: true,
-    locale: 'en-GB',
-    viewport: { width: 1280, height: 900 },
-    args: ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync'],
-  });
-  try {
-    await drive(context);
-  } finally {
-    await context.close();
-    fs.rmSync(profile, { recursive: true, force: true });
+  let driven = 0;
+  for (const b of BROWSERS) {
+    prefix = '';
+    const set = process.env[b.variable];
+    const executable = set === undefined ? onPath(b.commands) : set;
+    if (!executable) {
+      const why = `no ${b.commands[0]} (set ${b.variable} to one)`;
+      if (process.env.CI === 'true') check(`${b.name} is there to test the page in`, false, why);
+      else console.log(`skip - ${b.name}: ${why}`);
+      continue;
+    }
+    driven++;
+    prefix = `${b.name}: `;
+    const work = fs.mkdtempSync(path.join(os.tmpdir(), `rid-studio-${b.name}-`));
+    let browser = null;
+    try {
+      browser = await puppeteer.launch({
+        ...b.options, executablePath: executable, headless: true,
+        defaultViewport: { width: 1280, height: 900 },
+      });
+      console.log(`# ${b.name}: ${await browser.version()}`);
+      const downloads = path.join(work, 'downloads');
+      fs.mkdirSync(downloads);
+      const context = await browser.createBrowserContext({ downloadBehavior: { policy: 'allow', downloadPath: downloads } });
+      const page = await context.newPage();
+      if (b.prepare) await b.prepare(browser, page);
+      await drive(page, b.name, work, downloads);
+    } catch (e) {
+      check('the run finishes', false, e && e.stack || e);
+    } finally {
+      if (browser) await browser.close().catch(() => {});
+      fs.rmSync(work, { recursive: true, force: true });
+    }
   }
+  prefix = '';
+  if (!driven && !failed) return 77;
   return failed ? 1 : 0;
 }
 
-async function drive(context) {
-  const page = context.pages()[0] || await context.newPage();
+async function drive(page, browserName, work, downloads) {
   const network = [];
   const errors = [];
+  // A message may hold the whole page's core as a data: URL.
+  const short = (text) => (text.length > 300 ? text.slice(0, 300) + '…' : text);
   page.on('request', (r) => {
     if (!/^(file|data|blob):/.test(r.url())) network.push(r.url());
   });
-  page.on('pageerror', (e) => errors.push(String(e)));
+  page.on('pageerror', (e) => errors.push(short(String(e))));
+  page.on('console', (m) => {
+    if (m.type() === 'error') errors.push(short(`console: ${m.text()}`));
+  });
+  // Heard from before the page's first script on, as the console may not
+  // carry every browser's report of a violation.
+  await page.evaluateOnNewDocument(() => {
+    window.__violations = [];
+    document.addEventListener('securitypolicyviolation', (e) =>
+      window.__violations.push(`${e.violatedDirective} ${e.blockedURI.slice(0, 60)}`));
+  });
 
   await page.goto(pathToFileURL(page_file).href);
   await page.waitForSelector('body[data-ready="true"]', { timeout: 15000 });
 
-  const csp = await page.getAttribute('meta[http-equiv="Content-Security-Policy"]', 'content');
+  const csp = await page.$eval('meta[http-equiv="Content-Security-Policy"]', (m) => m.content).catch(() => null);
   check('the page carries its Content-Security-Policy',
     csp !== null && ["default-src 'none'", "connect-src 'none'", "'wasm-unsafe-eval'"].every((p) => csp.includes(p)), csp);
 
+  const chord = async (modifier, key) => {
+    await page.keyboard.down(modifier);
+    await page.keyboard.press(key);
+    await page.keyboard.up(modifier);
+  };
+  // A file chooser gives the page the file's name from its path: each file
+  // goes in from a folder of its own.
+  let staged = 0;
+  function stage(name, bytes) {
+    const dir = path.join(work, 'files', String(staged++));
+    fs.mkdirSync(dir, { recursive: true });
+    fs.writeFileSync(path.join(dir, name), bytes);
+    return path.join(dir, name);
+  }
   // Opens a file through the file chooser, reached by the keyboard. Headless
   // Chromium now and then drops a chooser asked for just after the last one
   // on the same input closed; a second press, as a person would give, opens
   // it.
   async function open(input, name, bytes) {
+    const file = stage(name, bytes);
     await page.focus(input);
     let chooser = null;
     for (let tries = 0; !chooser && tries < 3; tries++) {
       [chooser] = await Promise.all([
-        page.waitForEvent('filechooser', { timeout: 3000 }).catch(() => null),
-        page.keyboard.press('Space'),
+        page.waitForFileChooser({ timeout: 3000 }).catch(() => null),
+        page.keyboard.press(' '),
       ]);
     }
     if (!chooser) throw new Error(`no file chooser opens from ${input}`);
-    await chooser.setFiles({ name, mimeType: 'application/octet-stream', buffer: Buffer.from(bytes) });
+    // Heard after the page's own listener, which marks the message busy.
+    await page.$eval(input, (el) => {
+      window.__changed = new Promise((done) => el.addEventListener('change', done, { once: true }));
+    });
+    await chooser.accept([file]);
+    await page.evaluate(() => window.__changed.then(() => true));
     await page.waitForSelector('#message:not([aria-busy])');
   }
   const status = () => page.evaluate(() => ({
     name: document.getElementById('message').dataset.message || '',
     text: document.getElementById('message').innerText,
+    tone: document.getElementById('message').className,
   }));
   const swatches = () => page.$$eval('#swatches [role="radio"] .label', (els) => els.map((e) => e.textContent));
   const expectSwatches = (colours) => colours.map(([r, g, b], k) =>
     '0123456789ABCDEF'[k] + ' ' + [r, g, b].map((v) => hex2(v) + (v > 15 ? '!' : '')).join(' '));
-  // The preview's pixel in the middle of bar k, and one of its top row.
-  const pixel = (x, y) => page.evaluate(([x, y]) =>
-    [...document.getElementById('screen').getContext('2d').getImageData(x, y, 1, 1).data].slice(0, 3), [x, y]);
+  // The preview's pixel at (x, y).
+  const pixel = (x, y) => page.evaluate((x, y) =>
+    [...document.getElementById('screen').getContext('2d').getImageData(x, y, 1, 1).data].slice(0, 3), x, y);
   const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
-  const installOffered = () => page.evaluate(() => {
-    const b = document.getElementById('install');
-    return b !== null && !b.disabled && b.offsetParent !== null;
-  });
+  const offered = (button) => page.$eval(button, (b) => !b.disabled && b.offsetParent !== null);
+  const installOffered = () => offered('#install');
+  const partial = (f) => /\.(crdownload|part)$/.test(f);
+  // The one finished file in the download folder, taken out of it: Firefox
+  // makes an empty file of the name before it writes, so a file counts once
+  // it has bytes that stay as they are for a moment.
+  async function downloaded(from) {
+    let last = '';
+    for (let waited = 0; waited < 15000; waited += 50) {
+      const files = fs.readdirSync(downloads);
+      if (files.length === 1 && !partial(files[0])) {
+        const file = path.join(downloads, files[0]);
+        const size = fs.statSync(file).size;
+        const seen = `${files[0]} ${size}`;
+        if (size > 0 && seen === last) {
+          const bytes = fs.readFileSync(file);
+          fs.rmSync(file);
+          return { name: files[0], bytes };
+        }
+        last = seen;
+      }
+      await sleep(50);
+    }
+    throw new Error(`no download from ${from} (in the folder: ${fs.readdirSync(downloads).join(', ') || 'nothing'})`);
+  }
   async function download(button) {
+    const stray = fs.readdirSync(downloads);
+    if (stray.length) throw new Error(`downloads nobody asked for: ${stray.join(', ')}`);
     await page.focus(button);
-    const [d] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('Enter')]);
-    return { name: d.suggestedFilename(), bytes: fs.readFileSync(await d.path()) };
+    await page.keyboard.press('Enter');
+    return downloaded(button);
+  }
+  // Whether `button` is disabled and, made pressable for the moment and
+  // pressed, downloads nothing and says why (the message, emptied first,
+  // shows a refusal). Out of sight it cannot take the focus, and is clicked
+  // instead. A download that came late would be found by the next one.
+  async function refuses(button) {
+    const [disabled, focused] = await page.$eval(button, (b) => {
+      const message = document.getElementById('message');
+      message.replaceChildren();
+      message.className = '';
+      const was = b.disabled;
+      b.disabled = false;
+      b.focus();
+      return [was, document.activeElement === b];
+    });
+    if (focused) await page.keyboard.press('Enter');
+    else await page.$eval(button, (b) => b.click());
+    await page.$eval(button, (b, was) => { b.disabled = was; }, disabled);
+    await sleep(1000);
+    const files = fs.readdirSync(downloads);
+    files.forEach((f) => fs.rmSync(path.join(downloads, f), { force: true }));
+    const s = await status();
+    return { ok: disabled && files.length === 0 && s.tone === 'bad' && s.text.trim() !== '', detail: JSON.stringify({ disabled, files, message: s.text }) };
+  }
+
+  // Before any file: nothing to edit in sight, nothing to download.
+  const workspace = await page.$eval('#workspace', (w) => ({ display: getComputedStyle(w).display, height: w.offsetHeight }));
+  check('before any file is open the workspace is out of sight', workspace.display === 'none' && workspace.height === 0,
+    JSON.stringify(workspace));
+  for (const button of ['#save-palette', '#save-original', '#install']) {
+    const r = await refuses(button);
+    check(`before any file is open ${button} is disabled and refuses, downloading nothing`, r.ok, r.detail);
   }
 
   // A VQ.EXE without the marker: the core's message, nothing to install.
@@ -163,7 +317,7 @@ async function drive(context) {
   check('the preview\'s top row is colour 0, its numbers colour 15',
     same(await pixel(1, 1), original[0].map(shown)) &&
     same(await pixel(20 * 1 + 6 + 3, 4), original[15].map(shown)));
-  const listing = await page.inputValue('#listing');
+  const listing = await page.$eval('#listing', (e) => e.value);
   check('the listing is rid-show\'s', listing === original.map((c) => c.map(hex2).join(' ') + '\n').join(''),
     JSON.stringify(listing));
 
@@ -185,7 +339,7 @@ async function drive(context) {
   await page.keyboard.press('ArrowRight');
   await page.keyboard.press('ArrowRight');
   await page.focus('#blue-number');
-  await page.keyboard.press('Control+A');
+  await chord('Control', 'a');
   await page.keyboard.type('12');
   await page.keyboard.press('Tab');
   const edited = original.map((c) => c.slice());
@@ -195,18 +349,17 @@ async function drive(context) {
     (await swatches())[5]);
 
   // Typing "12" is one step; the two arrow presses are two.
-  await page.keyboard.press('Control+Z');
+  await chord('Control', 'z');
   const afterUndo = original.map((c) => c.slice());
   afterUndo[5] = [7, 10, 3];
   const undone = (await swatches())[5];
-  await page.keyboard.press('Control+Y');
+  await chord('Control', 'y');
   const redone = (await swatches())[5];
   check('undo and redo step through the edits',
     undone === expectSwatches(afterUndo)[5] && redone === expectSwatches(edited)[5], `${undone} / ${redone}`);
   const editedFile = await download('#save-palette');
   check('the edited colours download as exactly the bytes set', editedFile.name === 'PALETTE.RGB' &&
     editedFile.bytes.equals(fileOrder(edited)), `${editedFile.name} ${editedFile.bytes.toString('hex')}`);
-
 
   // Palettes refused with the core's message, the colours left as they were.
   await open('#palette-file', 'SHORT.RGB', Buffer.alloc(47, 1));
@@ -236,7 +389,9 @@ async function drive(context) {
     `${installed.name}, ${installed.bytes.length} bytes, ${s.text}`);
 
   // Keep: the palette as NAME.RGB, VQ.EXE's own as ORIGINAL.RGB.
-  await page.fill('#palette-name', 'blue sea');
+  await page.focus('#palette-name');
+  await chord('Control', 'a');
+  await page.keyboard.type('blue sea');
   const saved = await download('#save-palette');
   check('the palette downloads as 48 bytes', saved.name === 'BLUESEA.RGB' && saved.bytes.equals(fileOrder(sea)),
     `${saved.name} ${saved.bytes.toString('hex')}`);
@@ -255,34 +410,44 @@ async function drive(context) {
 
   // The layout at both ends, looked at by a person from the screenshots.
   for (const width of [320, 1280]) {
-    await page.setViewportSize({ width, height: 900 });
+    await page.setViewport({ width, height: 900 });
     // The preview is fitted to its room when the room has been measured,
     // a frame or two after the window's size changes.
     await page.evaluate(() => new Promise((done) =>
       requestAnimationFrame(() => requestAnimationFrame(done))));
     const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
     check(`nothing is wider than the window at ${width} px`, overflow <= 0, `${overflow} px too wide`);
-    await page.screenshot({ path: `/tmp/studio-${width}.png`, fullPage: true });
+    const shot = path.join(os.tmpdir(), `studio-${browserName}-${width}.png`);
+    await page.screenshot({ path: shot, fullPage: true });
+    console.log(`# ${browserName}: ${shot}`);
   }
 
-  // Once a VQ.EXE with a block was open, one without takes its install away.
+  // Once a VQ.EXE with a block was open, one without takes its install and
+  // its colours' download away; the colours being edited can still be kept.
   await open('#target-file', 'VQ.EXE', Buffer.alloc(500, 0x41));
   s = await status();
   check('a VQ.EXE without a block after one with it: no_block, no install',
     s.name === 'no_block' && !(await installOffered()), JSON.stringify(s));
+  for (const button of ['#save-original', '#install']) {
+    const r = await refuses(button);
+    check(`then ${button} is disabled and refuses, downloading nothing`, r.ok, r.detail);
+  }
+  check('then the colours being edited can still be downloaded', await offered('#save-palette'));
 
-  await compareWithNative(page, open, download, status);
+  await compareWithNative(open, download, status);
   await measure(page, open);
 
   check('the page made no network request', network.length === 0, network.join(' '));
-  check('the page raised no error', errors.length === 0, errors.join(' | '));
+  const violations = await page.evaluate(() => window.__violations);
+  check('the page broke its Content-Security-Policy nowhere', violations.length === 0, violations.join(' | '));
+  check('the page raised no error and logged none', errors.length === 0, errors.join(' | '));
 }
 
 // The sample VQ.EXE with each sample palette: the page's files are the
 // native programs' to the byte.
-async function compareWithNative(page, open, download, status) {
+async function compareWithNative(open, download, status) {
   if (!native) {
-    console.log('skip - comparisons with the native programs: no NATIVE-BUILD-DIR given');
+    console.log(`skip - ${prefix}comparisons with the native programs: no NATIVE-BUILD-DIR given`);
     return;
   }
   const sample = path.join(native, 'demo', 'VQ.EXE');
@@ -316,7 +481,7 @@ async function measure(page, open) {
   MARKER.copy(big, big.length - 200);
   Buffer.from(colours.map(([r, g, b]) => [g, r, b]).flat()).copy(big, big.length - 200 + 16);
   // Until the next frame after `event` on `selector` and the page's answer.
-  const arm = (selector, event, answered) => page.evaluate(([selector, event, answered]) => {
+  const arm = (selector, event, answered) => page.evaluate((selector, event, answered) => {
     window.__timing = new Promise((done) => {
       const target = document.querySelector(selector);
       target.addEventListener(event, () => {
@@ -329,7 +494,7 @@ async function measure(page, open) {
         observer.observe(document.body, { subtree: true, childList: true, attributes: true, characterData: true });
       }, { capture: true, once: true });
     });
-  }, [selector, event, answered]);
+  }, selector, event, answered);
   const opening = [];
   const firstSwatch = '0 ' + colours[0].map(hex2).join(' ');
   for (let i = 0; i < 5; i++) {
@@ -363,8 +528,8 @@ async function measure(page, open) {
     keying.push(await page.evaluate(() => window.__timing));
   }
   check('each key press redraws the preview', keying.every((t) => t.redrawn));
-  console.log(`time: open 300 KiB VQ.EXE to colours shown: ${median(opening).toFixed(1)} ms (aim < 50)`);
-  console.log(`time: key to preview redrawn: ${median(keying.map((t) => t.handled)).toFixed(1)} ms (aim < 16)` +
+  console.log(`time: ${prefix}open 300 KiB VQ.EXE to colours shown: ${median(opening).toFixed(1)} ms (aim < 50)`);
+  console.log(`time: ${prefix}key to preview redrawn: ${median(keying.map((t) => t.handled)).toFixed(1)} ms (aim < 16)` +
     `; to the next frame: ${median(keying.map((t) => t.frame)).toFixed(1)} ms`);
 }
 
