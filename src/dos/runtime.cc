@@ -20,11 +20,21 @@ void* malloc(std::size_t n);
 void free(void* p);
 [[noreturn]] void exit(int status);
 
+// The scan's pass over every block: one repne scasb, which DOSBox counts a
+// cycle a byte, where a loop of byte compares costs five instructions a byte
+// and one of 32-bit words with the zero-byte test three (a 386 takes 8 clocks
+// a byte, against some 20 and 9). It takes EDI and ECX whole, as the
+// compiler's pointers and sizes are; ES is DS and the direction flag clear,
+// as the startup leaves them. With no bytes it would leave ZF as it found it.
 void* memchr(const void* s, int c, std::size_t n) {
-  for (auto* p = static_cast<const unsigned char*>(s); n > 0; ++p, --n)
-    if (*p == static_cast<unsigned char>(c))
-      return const_cast<unsigned char*>(p);
-  return nullptr;
+  if (n == 0) return nullptr;
+  auto* p = static_cast<const unsigned char*>(s);
+  bool found;
+  asm("repne scasb %%es:(%%edi), %%al"
+      : "+D"(p), "+c"(n), "=@ccz"(found)
+      : "a"(static_cast<unsigned char>(c))
+      : "memory");
+  return found ? const_cast<unsigned char*>(p - 1) : nullptr;
 }
 
 // The compiler calls it to copy a structure.
