@@ -1,9 +1,9 @@
-// Each in-block filter that the processor runs, for every length up to a few rounds of its widest
-// step, with three bytes at every place and again at places in the same
-// round and in later ones: every place where they begin is among the places
-// it gives, in order, each inside the part of the block it was asked about,
-// and a block without them gives none. Each block is exactly n bytes of the
-// heap, so that a sanitized build catches a read past it.
+// Each in-block filter that the processor runs, for every length up to a few
+// rounds of its widest step, with three bytes at every place and again at
+// places in the same round and in later ones: every place where they begin is
+// among the places it gives, in order, each inside the part of the block it was
+// asked about, and a block without them gives none. Each block is exactly n
+// bytes of the heap, so that a sanitized build catches a read past it.
 
 #include "prefilter.h"
 
