@@ -5,7 +5,10 @@
 #include <unistd.h>
 #if defined(__GLIBC__) && defined(__x86_64__)
 #if __GLIBC_PREREQ(2, 33)
+// A C header: its _Bool is no C++ type to clang.
+#define _Bool bool  // NOLINT(bugprone-reserved-identifier)
 #include <sys/platform/x86.h>
+#undef _Bool
 #define RID_GLIBC_CPU_FEATURES 1
 #endif
 #endif
