@@ -454,10 +454,6 @@ const char* node_dir() {
   return e && *e ? e : nullptr;
 }
 
-std::vector<std::string> node_command(const std::string& program) {
-  return {RID_NODE_PROGRAM, std::string(node_dir()) + "/" + program + ".js"};
-}
-
 // Why a case cannot hold for the programs run by node, or empty.
 std::string node_exclusion(const test_case& c) {
   if (!c.fault.empty() || c.max_files >= 0 || c.max_file_size >= 0)
@@ -511,9 +507,12 @@ void check(const test_case& c, int closed_fd) {
   std::string rid =
       c.fault.empty() ? program_path(c.program) : fault_program_path(c.program);
   std::string fault_lib = fault_library();
+  std::string script =
+      node_dir() ? std::string(node_dir()) + "/" + c.program + ".js" : "";
   if (drop) {
     rid = copy_program(rid, scratch.path());
     fault_lib = copy_program(fault_lib, scratch.path());
+    if (!script.empty()) script = copy_program(script, scratch.path());
   }
 
   run_options options;
@@ -546,9 +545,10 @@ void check(const test_case& c, int closed_fd) {
   }
   if (!c.fault.empty() || c.max_files >= 0 || c.max_file_size >= 0)
     options.env.push_back(sanitizer_env());
-  std::vector<std::string> argv = foreign      ? foreign_command(c.program)
-                                  : node_dir() ? node_command(c.program)
-                                               : std::vector<std::string>{rid};
+  std::vector<std::string> argv =
+      foreign          ? foreign_command(c.program)
+      : script.empty() ? std::vector<std::string>{rid}
+                       : std::vector<std::string>{RID_NODE_PROGRAM, script};
   argv.insert(argv.end(), c.args.begin(), c.args.end());
   run_result r = run_program(argv, options);
   std::set<std::string> names;
