@@ -3,10 +3,11 @@
 
 // The few operating-system services the programs use, the same on every
 // system but where a difference is named: platform-posix.cc,
-// platform-win32.cc and dos/platform-dos.cc keep them. Names are UTF-8 on
-// POSIX and Windows (which gets them from wmain in UTF-16) and the bytes
-// typed in DOS. Files are opened without sharing rules of their own: other
-// processes may read and write them meanwhile.
+// platform-win32.cc, dos/platform-dos.cc and, for the studio page,
+// web/platform-web.cc keep them. Names are UTF-8 on POSIX and Windows
+// (which gets them from wmain in UTF-16) and the bytes typed in DOS. Files
+// are opened without sharing rules of their own: other processes may read
+// and write them meanwhile.
 
 #include <cstddef>
 #include <cstdint>
@@ -96,14 +97,14 @@ enum class output { redirected, terminal, colour_terminal };
 // sequences; never on DOS).
 output output_kind();
 
-// unicode: UTF-8, which a Windows console is written in UTF-16 instead.
 // Whether the processor has AVX2 and the system saves its registers, as the
 // system found when the process started: asking the processor again costs
 // some 20 us on a virtual machine, which traps the question, as much as a
-// small file's whole scan. false where the system cannot say, and on other
-// processors.
+// small file's whole scan. false where the system cannot say. Kept by POSIX
+// and Windows alone, where the x86-64 filter asks it.
 bool avx2_usable();
 
+// unicode: UTF-8, which a Windows console is written in UTF-16 instead.
 // romaji: the messages romanised, in ASCII, for a reader that cannot show
 // Japanese.
 enum class text_encoding { shift_jis, unicode, euc_jp, romaji };

@@ -52,7 +52,6 @@ struct test_case {
   long patched_at = -1;
   std::vector<fixture> expects;  // files whose bytes afterwards are given
   std::string posix_only;        // why the case cannot hold for rid.exe
-  std::string node_unlike;       // why it cannot hold run by node
 };
 
 void PrintTo(const test_case& c, std::ostream* os) {
@@ -197,8 +196,6 @@ void add_line(test_case& c, const std::string& line,
     c.fault = w.at(1);
   } else if (key == "posix-only") {
     c.posix_only = rest;
-  } else if (key == "unlike-node") {
-    c.node_unlike = rest;
   } else if (key == "expect") {
     c.expects.push_back(parse_file(w, defined));
   } else if (key == "encoding") {
@@ -461,7 +458,7 @@ std::string node_exclusion(const test_case& c) {
            "calls of the C library";
   if (!c.closed.empty() || c.stdout_path == "broken-pipe")
     return "node holds its standard descriptors itself";
-  return c.node_unlike;
+  return {};
 }
 
 // Why a case cannot hold for rid.exe under Wine or RID.COM in DOSBox, or

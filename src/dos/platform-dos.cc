@@ -125,10 +125,6 @@ bool output_was_closed() {
   return false;
 }
 
-bool avx2_usable() {
-  return false;
-}
-
 // DOS names are case-blind: the exact name finds the file.
 os_file open_regular_file(const char* name, open_mode how) {
   return open_existing(

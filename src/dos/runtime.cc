@@ -22,10 +22,11 @@ void free(void* p);
 
 // The scan's pass over every block: one repne scasb, which DOSBox counts a
 // cycle a byte, where a loop of byte compares costs five instructions a byte
-// and one of 32-bit words with the zero-byte test three (a 386 takes 8 clocks
-// a byte, against some 20 and 9). It takes EDI and ECX whole, as the
-// compiler's pointers and sizes are; ES is DS and the direction flag clear,
-// as the startup leaves them. With no bytes it would leave ZF as it found it.
+// and one of 32-bit words with the zero-byte test three (by Intel's timings
+// a 386 takes 8 clocks a byte, against some 20 and 9). It takes EDI and ECX
+// whole, as the compiler's pointers and sizes are; ES is DS and the direction
+// flag clear, as the startup leaves them. With no bytes it would leave ZF as it
+// found it.
 void* memchr(const void* s, int c, std::size_t n) {
   if (n == 0) return nullptr;
   auto* p = static_cast<const unsigned char*>(s);

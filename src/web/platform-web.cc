@@ -28,10 +28,6 @@ bool output_was_closed() {
   return false;
 }
 
-bool avx2_usable() {
-  return false;
-}
-
 // The page opens no file by name: it is given the bytes.
 os_file open_regular_file(const char*, open_mode) {
   return no_file;

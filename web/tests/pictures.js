@@ -9,7 +9,7 @@
 const fs = require('fs');
 const path = require('path');
 const { pathToFileURL } = require('url');
-const puppeteer = require('puppeteer-core');
+const { BROWSERS, executable, launch, newPage } = require('./browsers');
 
 const [webBuild, nativeBuild, out] = process.argv.slice(2);
 if (!webBuild || !nativeBuild || !out) {
@@ -19,26 +19,12 @@ if (!webBuild || !nativeBuild || !out) {
 const pageFile = path.resolve(webBuild, 'rid.html');
 const exe = path.resolve(nativeBuild, 'demo', 'VQ.EXE');
 const palette = path.resolve(__dirname, '..', '..', 'demo', 'palettes', 'SUNSET.RGB');
-// CHROMIUM, or the first chromium on the PATH.
-const browser = process.env.CHROMIUM || (process.env.PATH || '').split(path.delimiter)
-  .flatMap((d) => ['chromium', 'chromium-browser'].map((n) => path.join(d, n)))
-  .find((f) => fs.existsSync(f)) || 'chromium';
+const chromium = BROWSERS.find((b) => b.name === 'chromium');
 
 async function picture(locale, file) {
-  const chromium = await puppeteer.launch({
-    browser: 'chrome',
-    executablePath: browser,
-    headless: true,
-    defaultViewport: { width: 1280, height: 900 },
-    args: ['--no-sandbox', '--disable-gpu', '--hide-scrollbars'],
-  });
+  const browser = await launch(chromium, executable(chromium) || 'chromium', locale, ['--hide-scrollbars']);
   try {
-    const page = await chromium.newPage();
-    // The page takes its language from navigator.language, which follows
-    // the languages the browser asks for.
-    const cdp = await page.createCDPSession();
-    await cdp.send('Emulation.setUserAgentOverride', { userAgent: await chromium.userAgent(), acceptLanguage: locale });
-    await cdp.send('Emulation.setLocaleOverride', { locale });
+    const page = await newPage(chromium, browser, browser, locale);
     await page.goto(pathToFileURL(pageFile).href);
     await page.waitForSelector('body[data-ready="true"]', { timeout: 15000 });
     await (await page.$('#target-file')).uploadFile(exe);
@@ -53,7 +39,7 @@ async function picture(locale, file) {
     await page.screenshot({ path: path.join(out, file) });
     console.log(`${path.join(out, file)}: ${fs.statSync(path.join(out, file)).size} bytes`);
   } finally {
-    await chromium.close();
+    await browser.close();
   }
 }
 

@@ -2,9 +2,8 @@
 // user would, keyboard first, and checks what the user gets: the colours
 // shown, the preview's pixels, the files downloaded and the messages. Given
 // a native build (argument 2), the files are also checked against the
-// native programs' own. CHROMIUM and FIREFOX name the browsers; where one is
-// set empty, or unset and not on the PATH, its part is skipped (under
-// CI=true that is a failure).
+// native programs' own. Each browser of browsers.js is driven in turn: where
+// one is not there, its part is skipped (under CI=true that is a failure).
 'use strict';
 
 const fs = require('fs');
@@ -12,7 +11,7 @@ const os = require('os');
 const path = require('path');
 const { execFileSync } = require('child_process');
 const { pathToFileURL } = require('url');
-const puppeteer = require('puppeteer-core');
+const { BROWSERS, executable, launch, newPage } = require('./browsers');
 
 const page_file = path.resolve(process.argv[2] || 'build-web/rid.html');
 // The native build (rid, rid-save, demo/VQ.EXE), to compare the page with.
@@ -72,48 +71,6 @@ const hex2 = (v) => v.toString(16).padStart(2, '0');
 
 // ---- Driving ---------------------------------------------------------------
 
-const BROWSERS = [
-  {
-    name: 'chromium', variable: 'CHROMIUM', commands: ['chromium', 'chromium-browser'],
-    options: {
-      browser: 'chrome',
-      // Chromium cannot build its sandbox as root, nor in most containers.
-      args: ['--no-sandbox', '--disable-gpu'],
-    },
-    // The page's language follows navigator.language, which follows the
-    // languages the browser asks for; Chromium's come from its own locale.
-    async prepare(browser, page) {
-      const cdp = await page.createCDPSession();
-      await cdp.send('Emulation.setUserAgentOverride', { userAgent: await browser.userAgent(), acceptLanguage: 'en-GB' });
-    },
-  },
-  {
-    name: 'firefox', variable: 'FIREFOX', commands: ['firefox-esr', 'firefox'],
-    options: {
-      browser: 'firefox',
-      protocol: 'webDriverBiDi',
-      // The downloads panel, opened on each download, would take the focus
-      // from the page, and a file chooser would no longer open from a key.
-      extraPrefsFirefox: { 'intl.accept_languages': 'en-GB', 'browser.download.alwaysOpenPanel': false },
-    },
-  },
-];
-
-function onPath(commands) {
-  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    for (const c of commands) {
-      const f = path.join(dir, c);
-      try {
-        fs.accessSync(f, fs.constants.X_OK);
-        return f;
-      } catch (e) {
-        // not here
-      }
-    }
-  }
-  return '';
-}
-
 async function main() {
   if (!fs.existsSync(page_file)) {
     check('the page is built', false, `no ${page_file}`);
@@ -122,9 +79,8 @@ async function main() {
   let driven = 0;
   for (const b of BROWSERS) {
     prefix = '';
-    const set = process.env[b.variable];
-    const executable = set === undefined ? onPath(b.commands) : set;
-    if (!executable) {
+    const program = executable(b);
+    if (!program) {
       const why = `no ${b.commands[0]} (set ${b.variable} to one)`;
       if (process.env.CI === 'true') check(`${b.name} is there to test the page in`, false, why);
       else console.log(`skip - ${b.name}: ${why}`);
@@ -135,16 +91,12 @@ async function main() {
     const work = fs.mkdtempSync(path.join(os.tmpdir(), `rid-studio-${b.name}-`));
     let browser = null;
     try {
-      browser = await puppeteer.launch({
-        ...b.options, executablePath: executable, headless: true,
-        defaultViewport: { width: 1280, height: 900 },
-      });
+      browser = await launch(b, program, 'en-GB');
       console.log(`# ${b.name}: ${await browser.version()}`);
       const downloads = path.join(work, 'downloads');
       fs.mkdirSync(downloads);
       const context = await browser.createBrowserContext({ downloadBehavior: { policy: 'allow', downloadPath: downloads } });
-      const page = await context.newPage();
-      if (b.prepare) await b.prepare(browser, page);
+      const page = await newPage(b, browser, context, 'en-GB');
       await drive(page, b.name, work, downloads);
     } catch (e) {
       check('the run finishes', false, e && e.stack || e);
