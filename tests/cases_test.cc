@@ -394,19 +394,24 @@ void lay_out(const test_case& c, const std::string& dir, bool give_away) {
 
 class blackbox : public testing::TestWithParam<test_case> {};
 
-// Set for the Windows programs (RID_WINDOWS) or the DOS ones (RID_DOS): the
-// folder that holds them, each then run through tests/wine-run or in
-// DOSBox through tests/dos-run. Both write Shift_JIS with CR LF, whatever
-// the locale.
+// Set for the Windows programs (RID_WINDOWS) or the DOS ones, on an IBM PC
+// in DOSBox (RID_DOS) or on a PC-98 in DOSBox-X (RID_PC98): the folder that
+// holds them, each then run through tests/wine-run or tests/dos-run. All
+// write Shift_JIS with CR LF, whatever the locale.
 const char* foreign_dir() {
-  for (const char* name : {"RID_WINDOWS", "RID_DOS"})
+  for (const char* name : {"RID_WINDOWS", "RID_DOS", "RID_PC98"})
     if (const char* e = std::getenv(name); e && *e) return e;
   return nullptr;
 }
 
+bool for_pc98() {
+  const char* e = std::getenv("RID_PC98");
+  return e && *e;
+}
+
 bool for_dos() {
   const char* e = std::getenv("RID_DOS");
-  return e && *e;
+  return for_pc98() || (e && *e);
 }
 
 // A name DOS takes as it is: up to 8 characters, a dot and up to 3, of the
@@ -440,6 +445,7 @@ std::vector<std::string> foreign_command(const std::string& program) {
 
 // What that command needs in its environment, as the build was configured.
 std::vector<std::string> foreign_env() {
+  if (for_pc98()) return {"RID_MACHINE=pc98", "RID_DOSBOX_X=" RID_DOSBOX_X};
   if (for_dos()) return {"RID_DOSBOX=" RID_DOSBOX};
   return {"WINEPREFIX=" RID_WINEPREFIX, "RID_WINE=" RID_WINE};
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "platform.h"
 
@@ -113,6 +114,29 @@ bool reads_back(os_file f, const void* expected, std::size_t size,
   return true;
 }
 
+// DOS takes a device's name for the device in any folder, with any
+// extension and in any case, but only for the devices the machine has: COM3
+// is a file where there is no third port, and a PC-98 has no COM or LPT
+// device at all. A name that is a device on any machine holds no file that
+// another DOS could open again.
+bool is_device_name(const char* name) {
+  const char* base = name;
+  for (const char* c = name; *c; ++c)
+    if (*c == '\\' || *c == '/' || *c == ':') base = c + 1;
+  char stem[8];
+  std::size_t n = 0;
+  for (; base[n] != '\0' && base[n] != '.'; ++n) {
+    if (n == sizeof stem) return false;
+    char c = base[n];
+    stem[n] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  std::string_view s(stem, n);
+  for (std::string_view device : {"NUL", "CON", "AUX", "PRN", "CLOCK$"})
+    if (s == device) return true;
+  return n == 4 && (s.substr(0, 3) == "COM" || s.substr(0, 3) == "LPT") &&
+         s[3] >= '1' && s[3] <= '9';
+}
+
 }  // namespace
 
 // DOS has no descriptors left closed by a parent: COMMAND.COM's handles are
@@ -140,6 +164,7 @@ os_file open_to_read(const char* name) {
 name_state look_up_name(const char* name) {
   for (const char* c = name; *c; ++c)
     if (*c == '*' || *c == '?') return name_state::unusable;
+  if (is_device_name(name)) return name_state::unusable;
   registers r;
   r.ax = open_function | read_only_mode;
   r.dx = offset_of(name);

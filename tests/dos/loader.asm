@@ -21,7 +21,9 @@ dos_exec        equ     4bh
 dos_exit        equ     4ch
 dos_exit_status equ     4dh
 
-env_room        equ     64      ; paragraphs, for the program's environment
+psp_env         equ     2ch     ; the PSP's word: the environment's segment
+mcb_size        equ     3       ; an arena header's word: its block's size
+name_room       equ     8       ; paragraphs, for the name DOS adds to a copy
 watched_size    equ     1000h   ; paragraphs: the whole 64 KiB
 ; DOS writes the program's first return address at the top of its 64 KiB
 ; segment, FFFE, and DOSBox pushes CS:IP below it to start the program:
@@ -73,7 +75,15 @@ start:
         ; goes there and the program's own block begins at the hole; a
         ; paragraph kept between them stops DOS joining the two. Were the
         ; copy to go elsewhere, the start's bytes would count as changed.
-        mov     bx, env_room
+        ; The copy is the loader's own environment and the program's name:
+        ; its size is the emulator's, which may hold a long PATH.
+        push    es
+        mov     ax, [psp_env]
+        dec     ax
+        mov     es, ax
+        mov     bx, [es:mcb_size]
+        pop     es
+        add     bx, name_room
         call    allocate
         mov     [env_seg], ax
         mov     bx, 1

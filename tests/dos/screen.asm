@@ -1,6 +1,10 @@
-; Writes the characters of the text screen, 25 rows of 80 from the colour
-; text memory at B800:0000, one row a line with CR LF, into the file named
-; on its command line: what a user sees, for a test to read.
+; Writes the characters of the text screen, 25 rows of 80, one row a line
+; with CR LF, into the file named on its command line: what a user sees, for
+; a test to read. An IBM PC's colour text memory at B800:0000 holds a
+; character and its colours in each word; a PC-98's at A000:0000 holds a
+; one-byte character with a zero high byte, or a JIS X 0208 character over
+; two cells (low byte: the first JIS byte less 20h; high byte: the second),
+; written here in Shift_JIS.
 ;
 ;   SCREEN FILE
 ;
@@ -12,7 +16,10 @@ dos_create      equ     3ch
 dos_close       equ     3eh
 dos_write       equ     40h
 dos_exit        equ     4ch
-text_memory     equ     0b800h
+ibm_text        equ     0b800h
+pc98_text       equ     0a000h
+bios_segment    equ     0f000h
+bios_date       equ     0fff5h          ; mm/dd/yy on an IBM PC alone
 rows            equ     25
 columns         equ     80
 
@@ -34,26 +41,49 @@ start:
         jc      failed
         mov     [handle], ax
 
+        ; The machine: an IBM PC's BIOS carries its date, a PC-98's does
+        ; not. BP is 1 on a PC-98.
+        mov     ax, bios_segment
+        mov     es, ax
+        mov     ax, ibm_text
+        xor     bp, bp
+        cmp     byte [es:bios_date + 2], '/'
+        jne     .pc98
+        cmp     byte [es:bios_date + 5], '/'
+        je      .known
+.pc98:  mov     ax, pc98_text
+        inc     bp
+.known: push    cs
+        pop     es
+
         push    ds
-        mov     ax, text_memory
         mov     ds, ax
         xor     si, si
         mov     di, screen
         mov     bx, rows
 .row:   mov     cx, columns
-.char:  lodsw                           ; the character, then its colours
-        mov     [es:di], al
-        inc     di
-        loop    .char
-        mov     word [es:di], 0a0dh
-        add     di, 2
+.cell:  lodsw
+        test    bp, bp
+        jz      .byte
+        test    ah, ah
+        jnz     .wide
+.byte:  stosb                           ; the character, less its colours
+        jmp     .next
+.wide:  call    shift_jis
+        add     si, 2                   ; its right half
+        dec     cx
+        jz      .eol
+.next:  loop    .cell
+.eol:   mov     ax, 0a0dh
+        stosw
         dec     bx
         jnz     .row
         pop     ds
 
+        mov     cx, di
+        sub     cx, screen
         mov     ah, dos_write
         mov     bx, [handle]
-        mov     cx, rows * (columns + 2)
         mov     dx, screen
         int     21h
         jc      failed
@@ -64,6 +94,30 @@ start:
         int     21h
 failed: mov     ax, dos_exit << 8 | 1
         int     21h
+
+; A PC-98 cell's JIS X 0208 character, AL its first byte less 20h and AH
+; its second, stored at ES:DI as its two Shift_JIS bytes.
+shift_jis:
+        add     al, 20h
+        mov     dl, ah
+        test    al, 1
+        jz      .even
+        add     dl, 1fh                 ; odd rows: 21h-5Fh to 40h-7Eh,
+        cmp     dl, 7fh                 ; 60h-7Eh to 80h-9Eh
+        jb      .first
+        inc     dl
+        jmp     .first
+.even:  add     dl, 7eh                 ; even rows: 21h-7Eh to 9Fh-FCh
+.first: inc     al
+        shr     al, 1
+        add     al, 70h                 ; rows 21h-5Eh to 81h-9Fh,
+        cmp     al, 0a0h                ; 5Fh-7Eh to E0h-EFh
+        jb      .store
+        add     al, 40h
+.store: stosb
+        mov     al, dl
+        stosb
+        ret
 
 handle: dw      0
 screen:
