@@ -1,10 +1,16 @@
-; VQ.EXE: a small real-mode DOS program that shows its 16 colours.
+; VQ.EXE: a small real-mode DOS program that shows its 16 colours, on an
+; IBM PC or a PC-98.
 ;
-;   VQ      switches to VGA mode 13h, loads colour registers 0-15 from its
-;           palette block, draws 16 numbered bars, waits for a key or about
-;           5 seconds, restores text mode and exits 0.
-;   VQ /P   prints the 48 palette bytes in file order as 96 upper-case hex
-;           digits and CR LF, and exits 0.
+;   VQ      draws 16 numbered bars, colour 0 on the left to F on the right,
+;           in the colours of its palette block, waits for a key or about
+;           5 seconds and exits 0. An IBM PC shows them in VGA mode 13h,
+;           and gets its text mode back. A PC-98 shows them on its
+;           640x400 graphics screen in the 16-colour analog mode, then turns
+;           the graphics display off and the text display back on, leaving
+;           the bars in graphics memory.
+;   VQ /P   prints the 48 bytes of the palette block as they lie, each
+;           colour green, red, blue, as 96 upper-case hex digits and CR LF,
+;           and exits 0.
 ;
 ; Build: nasm -f bin -o VQ.EXE vq.asm (the MZ header is written out below).
 
@@ -51,8 +57,21 @@ start:
         je print_palette
         jmp .arg
 
-; Mode 13h uses colour registers 0-15 for pixel values 0-15 as they are.
+; An IBM PC's BIOS carries its date at F000:FFF5 as mm/dd/yy; a PC-98's
+; does not.
 show:
+        push es
+        mov ax, 0xf000
+        mov es, ax
+        cmp byte [es:0xfff7], '/'
+        jne .pc98
+        cmp byte [es:0xfffa], '/'
+        je .ibm
+.pc98:  pop es
+        jmp pc98_show
+.ibm:   pop es
+
+; Mode 13h uses colour registers 0-15 for pixel values 0-15 as they are.
         mov ax, 0x0013
         int 0x10
 
@@ -129,25 +148,142 @@ show:
         cmp bl, 16
         jb .label
 
-        mov ah, 0x00                    ; BIOS ticks, 18.2 a second
-        int 0x1a
-        mov bx, dx
-.wait:  mov ah, 0x01
-        int 0x16
-        jnz .key
-        mov ah, 0x00
-        int 0x1a
-        mov ax, dx
-        sub ax, bx
-        cmp ax, 91                      ; about 5 seconds
-        jb .wait
-        jmp .done
-.key:   mov ah, 0x00
-        int 0x16
-.done:  mov ax, 0x0003
+        call linger
+        mov ax, 0x0003
         int 0x10
         mov ax, 0x4c00
         int 0x21
+
+; The PC-98's graphics screen: 640x400, four planes of 80 bytes a row, a
+; pixel's colour the bits of its planes, B 1, R 2, G 4, E 8.
+pc98_show:
+        mov ah, 0x42                    ; 640x400, colour, bank 0
+        mov ch, 0xc0
+        int 0x18
+        mov al, 0x01                    ; the 16-colour analog mode
+        out 0x6a, al
+        xor al, al                      ; drawn in bank 0
+        out 0xa6, al
+
+        mov si, palette                 ; index, then green, red, blue
+        xor bl, bl
+.entry: mov al, bl
+        out 0xa8, al
+        mov al, [si]
+        call level
+        out 0xaa, al
+        mov al, [si + 1]
+        call level
+        out 0xac, al
+        mov al, [si + 2]
+        call level
+        out 0xae, al
+        add si, 3
+        inc bl
+        cmp bl, 16
+        jb .entry
+
+; Each plane: the top rows in colour 0 for the numbers, then the bars, 40
+; pixels, 5 bytes, each.
+        xor bx, bx
+.plane: mov es, [planes + bx]
+        xor di, di
+        xor ax, ax
+        mov cx, number_rows * 80 / 2
+        rep stosw
+        mov dx, 400 - number_rows
+.row:   xor ah, ah                      ; the bar's colour
+.bar:   mov al, ah
+        mov cl, bl
+        shr cl, 1                       ; the plane's bit
+        shr al, cl
+        and al, 1
+        neg al                          ; 00 or FF
+        mov cx, 5
+        rep stosb
+        inc ah
+        cmp ah, 16
+        jb .bar
+        dec dx
+        jnz .row
+        add bx, 2
+        cmp bx, 8
+        jb .plane
+
+; Each number in colour F, its 8x16 glyph from the BIOS, centred over its
+; bar in every plane.
+        xor bl, bl
+.label: mov al, bl
+        call hex_digit
+        mov dl, al
+        mov dh, 0x80                    ; an 8x16 one-byte character
+        push bx
+        mov bx, ds
+        mov cx, glyph
+        mov ah, 0x14
+        int 0x18
+        pop bx
+        mov al, 5
+        mul bl
+        add ax, 8 * 80 + 2              ; row 8, 16 pixels into bar k
+        xor bp, bp
+.into:  mov es, [ds:planes + bp]
+        mov di, ax
+        mov si, glyph + 2
+        mov cx, 16
+.line:  movsb
+        add di, 80 - 1
+        loop .line
+        add bp, 2
+        cmp bp, 8
+        jb .into
+        inc bl
+        cmp bl, 16
+        jb .label
+
+        mov ah, 0x0d                    ; text display off
+        int 0x18
+        mov ah, 0x40                    ; graphics display on
+        int 0x18
+        call linger
+        mov ah, 0x41                    ; graphics display off
+        int 0x18
+        mov ah, 0x0c                    ; text display on
+        int 0x18
+        mov ax, 0x4c00
+        int 0x21
+
+; Waits for a key, which it takes, or about 5 seconds: five changes of
+; DOS's seconds. Both through DOS, the same on either machine.
+linger:
+        mov ah, 0x2c
+        int 0x21
+        mov bl, dh
+        mov bh, 5
+.poll:  mov ah, 0x06                    ; a key, without waiting
+        mov dl, 0xff
+        int 0x21
+        jnz .keys
+        mov ah, 0x2c
+        int 0x21
+        cmp dh, bl
+        je .poll
+        mov bl, dh
+        dec bh
+        jnz .poll
+        ret
+.keys:  mov ah, 0x06                    ; the rest of the key's codes
+        mov dl, 0xff
+        int 0x21
+        jnz .keys
+        ret
+
+; AL, a channel of 0-15, as the PC-98's 4 bits; larger values give 15.
+level:
+        cmp al, 15
+        jbe .in
+        mov al, 15
+.in:    ret
 
 ; AL, a channel of 0-15, to the VGA's 0-63; larger values give 63.
 scale:
@@ -195,6 +331,9 @@ print_palette:
 
 digits: db '0123456789ABCDEF'
 font:   dd 0
+planes: dw 0xa800, 0xb000, 0xb800, 0xe000      ; B, R, G, E
+number_rows equ 32
+glyph:  times 2 + 32 db 0                       ; the BIOS's size, then rows
 
 ; --- The palette block: marker, 6 reserved bytes, 16 colours as green,
 ; red, blue, each channel 0-15. The default is the usual 16 PC colours.
