@@ -4,12 +4,22 @@
 
 namespace {
 
-// Longer lines are no colour of any of the formats.
+// Lines whose words are longer are no colour of any of the formats.
 constexpr std::size_t line_room = 256;
+// Blanks only part words: a run's past the second change nothing a line
+// says, and the second still tells a run from the one space of a header.
+constexpr std::size_t blank_run_kept = 2;
 constexpr std::size_t colours = palette_size / 3;
 
 enum class format { unknown, plain, gimp, jasc };
-enum class line_kind { colour, nothing, not_a_colour, too_large };
+enum class line_kind {
+  colour,
+  nothing,
+  not_a_colour,
+  too_large,
+  too_few,  // a JASC count below 16
+  too_many  // and above
+};
 
 bool is_blank(char c) {
   return c == ' ' || c == '\t' || c == '\r';
@@ -155,10 +165,15 @@ line_kind jasc_line(const char* line, std::size_t n, long header_lines,
     return same(word, size, "0100") && !w.next(word, size)
                ? line_kind::nothing
                : line_kind::not_a_colour;
-  if (header_lines == 2)
-    return number(word, size, 10, count) && !w.next(word, size)
-               ? line_kind::nothing
-               : line_kind::not_a_colour;
+  if (header_lines == 2) {
+    if (!number(word, size, 10, count) || w.next(word, size))
+      return line_kind::not_a_colour;
+    // The count is the format's own: a palette of other than 16 colours
+    // says so, whatever lines follow.
+    return count < colours   ? line_kind::too_few
+           : count > colours ? line_kind::too_many
+                             : line_kind::nothing;
+  }
   words values(line, n);
   line_kind kind = three_values(values, 10, 255, rgb, true);
   return kind == line_kind::colour && values.next(word, size)
@@ -214,6 +229,10 @@ class list_reader {
         return fail(list_fault::not_a_colour);
       case line_kind::too_large:
         return fail(list_fault::too_large);
+      case line_kind::too_few:
+        return fail(list_fault::too_few);
+      case line_kind::too_many:
+        return fail(list_fault::too_many);
       case line_kind::colour:
         break;
     }
@@ -268,21 +287,27 @@ list_outcome read_colour_list(os_file list, file_colours& palette) {
   list_reader reader(palette);
   char line[line_room];
   std::size_t used = 0;
+  std::size_t blanks = 0;  // the blanks that end the line so far
   bool too_long = false;
   char chunk[512];
   for (;;) {
     long got = read_next(list, chunk, sizeof chunk);
     if (got < 0) return {list_fault::unreadable, 0};
     for (long i = 0; i < got; ++i) {
-      if (chunk[i] == '\n') {
+      char c = chunk[i];
+      if (c == '\n') {
         if (!reader.take(line, used, too_long)) return reader.end();
         used = 0;
+        blanks = 0;
         too_long = false;
-      } else if (used < sizeof line) {
-        line[used++] = chunk[i];
-      } else {
-        too_long = true;
+        continue;
       }
+      blanks = is_blank(c) ? blanks + 1 : 0;
+      if (blanks > blank_run_kept) continue;
+      if (used < sizeof line)
+        line[used++] = c;
+      else
+        too_long = true;
     }
     if (got < static_cast<long>(sizeof chunk)) break;
   }

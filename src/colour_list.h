@@ -7,8 +7,8 @@
 // "rrggbb" a line), a GIMP palette or a JASC palette, told apart by their
 // content. The listing's values are the bytes as they are; a 0-255 value
 // of the others becomes the nearest level the program shows, v/17 rounded.
-// CR LF line ends, a UTF-8 byte-order mark, blank lines and trailing
-// blanks are all taken.
+// CR LF line ends, a UTF-8 byte-order mark, blank lines and blanks around
+// a colour, however many, are all taken.
 
 #include "messages.h"
 #include "palette.h"
@@ -19,8 +19,8 @@ enum class list_fault {
   unreadable,    // the file could not be read
   not_a_colour,  // at `line`
   too_large,     // a value past 255 (or past ff), at `line`
-  too_few,       // fewer than 16 colours
-  too_many,      // more than 16
+  too_few,       // fewer than 16 colours, or a JASC count below 16 at `line`
+  too_many,      // more than 16, or a JASC count above at `line`
 };
 
 struct list_outcome {

@@ -112,8 +112,8 @@ struct definitions {
 };
 
 // file NAME PIECE... where a piece is size N, marker@OFFSET, put@OFFSET TEXT,
-// hex@OFFSET DIGITS, mode OCTAL or the name of a fixture's pieces, each laid
-// over what comes before.
+// hex@OFFSET DIGITS, blanks@OFFSET N, mode OCTAL or the name of a fixture's
+// pieces, each laid over what comes before.
 fixture parse_file(const std::vector<std::string>& w,
                    const definitions& defined) {
   fixture f;
@@ -150,6 +150,8 @@ fixture parse_file(const std::vector<std::string>& w,
       put(std::stoul(piece.substr(7)), palette_marker);
     } else if (piece.rfind("put@", 0) == 0) {
       put(std::stoul(piece.substr(4)), pieces.at(++i));
+    } else if (piece.rfind("blanks@", 0) == 0) {
+      put(std::stoul(piece.substr(7)), std::string(std::stoul(pieces.at(++i)), ' '));
     } else {
       throw std::runtime_error("unknown piece " + piece);
     }
