@@ -22,11 +22,3 @@ block_colours to_block_order(const file_colours& colours) {
 file_colours to_file_order(const block_colours& colours) {
   return exchanged<file_colours>(colours);
 }
-
-palette_read load_palette(os_file palette_file, file_colours& palette) {
-  long n = read_next(palette_file, palette.bytes.data(), palette.bytes.size());
-  if (n < 0) return palette_read::failed;
-  if (n != static_cast<long>(palette.bytes.size()))
-    return palette_read::too_short;
-  return palette_read::loaded;
-}

@@ -2,9 +2,9 @@
 // file: rid-show's listing, hex colour codes, a GIMP or a JASC palette.
 
 #include "colour_list.h"
-#include "create.h"
 #include "messages.h"
 #include "palette.h"
+#include "palette_file.h"
 #include "platform.h"
 #include "program.h"
 
@@ -20,5 +20,5 @@ void run_program(int argc, char* argv[]) {
     if (got.line > 0) finish_at(refusal_of(got.fault), list_name, got.line);
     finish(refusal_of(got.fault), list_name);
   }
-  create_palette_file(argv[2], palette, message::made);
+  finish(create_palette_file(argv[2], palette, message::made));
 }

@@ -1,12 +1,13 @@
 // rid-show: prints the 16 colours of VQ.EXE, or of the palette file named by
 // its argument, one a line, red, green and blue in hex.
 
-#include "colours.h"
 #include "listing.h"
 #include "messages.h"
 #include "palette.h"
+#include "palette_file.h"
 #include "platform.h"
 #include "program.h"
+#include "target.h"
 
 void run_program(int argc, char* argv[]) {
   file_colours palette;

@@ -1,18 +1,17 @@
 // rid: installs the palette file named by its argument into VQ.EXE.
 
-#include "colours.h"
 #include "messages.h"
 #include "palette.h"
+#include "palette_file.h"
 #include "program.h"
-#include "scan.h"
 #include "target.h"
 
 namespace {
 
-message install(const target_file& target, const char* palette_name) {
+message install(target_file& target, const char* palette_name) {
   file_colours palette;
   if (auto failure = read_palette_file(palette_name, palette)) return *failure;
-  return patch_target(target.handle(), target.block_buffer(), palette);
+  return patch_target(target.bytes(), target.block_buffer(), palette);
 }
 
 }  // namespace

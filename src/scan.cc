@@ -45,42 +45,22 @@ const unsigned char* find_marker(const unsigned char* block, std::size_t n,
 
 }  // namespace
 
-// The block must lie whole inside the file: the target is never lengthened.
-search find_colours(os_file target, unsigned char* block_buffer,
+// The block must lie whole inside the bytes: the target is never
+// lengthened.
+search find_colours(byte_source& target, unsigned char* block_buffer,
                     block_colours& colours, std::int64_t& at) {
   const candidate_filter filter = runnable_filters()[0];
   for (std::int64_t scan_base = 0;; scan_base += block_step) {
-    long n = read_at(target, block_buffer, block_size, scan_base);
+    long n = target.read_at(block_buffer, block_size, scan_base);
     if (n < 0) return search::unreadable;
     if (n == 0) return search::none;
     const unsigned char* hit =
         find_marker(block_buffer, static_cast<std::size_t>(n), filter);
     if (!hit) continue;
     at = scan_base + (hit - block_buffer) + palette_gap;
-    long got = read_at(target, colours.bytes.data(), colours.bytes.size(), at);
+    long got = target.read_at(colours.bytes.data(), colours.bytes.size(), at);
     if (got < 0) return search::unreadable;
     return got == static_cast<long>(colours.bytes.size()) ? search::found
                                                           : search::none;
   }
-}
-
-message patch_target(os_file target_handle, unsigned char* block_buffer,
-                     const file_colours& palette) {
-  block_colours old;
-  std::int64_t at = 0;
-  switch (find_colours(target_handle, block_buffer, old, at)) {
-    case search::unreadable:
-      return message::target_unreadable;
-    case search::none:
-      return message::not_rewritable;
-    case search::found:
-      break;
-  }
-  block_colours colours = to_block_order(palette);
-  if (!write_at(target_handle, colours.bytes.data(), colours.bytes.size(),
-                at)) {
-    write_at(target_handle, old.bytes.data(), old.bytes.size(), at);
-    return message::write_failed;
-  }
-  return message::rewritten;
 }

@@ -1,8 +1,27 @@
 #include "target.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "scan.h"
+
+namespace {
+
+// The scan's outcome as the failure to report, `none` standing for what a
+// missing palette block means to the caller.
+std::optional<message> failure_of(search outcome, message none) {
+  switch (outcome) {
+    case search::unreadable:
+      return message::target_unreadable;
+    case search::none:
+      return none;
+    case search::found:
+      break;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
 
 target_file::~target_file() {
   close();
@@ -16,13 +35,51 @@ std::optional<message> target_file::open(open_mode how) {
     close();
     return message::no_target;
   }
+  source_ = file_source(target_handle_);
   return std::nullopt;
 }
 
 bool target_file::close() {
   bool closed = target_handle_ == no_file || close_file(target_handle_);
   target_handle_ = no_file;
+  source_ = file_source(no_file);
   std::free(block_buffer_);
   block_buffer_ = nullptr;
   return closed;
+}
+
+std::optional<message> read_block_colours(byte_source& target,
+                                          unsigned char* block_buffer,
+                                          file_colours& palette) {
+  block_colours colours;
+  std::int64_t at = 0;
+  if (auto failure = failure_of(find_colours(target, block_buffer, colours, at),
+                                message::no_block))
+    return failure;
+  palette = to_file_order(colours);
+  return std::nullopt;
+}
+
+message patch_target(byte_source& target, unsigned char* block_buffer,
+                     const file_colours& palette) {
+  block_colours old;
+  std::int64_t at = 0;
+  if (auto failure = failure_of(find_colours(target, block_buffer, old, at),
+                                message::not_rewritable))
+    return *failure;
+  block_colours colours = to_block_order(palette);
+  if (!target.write_at(colours.bytes.data(), colours.bytes.size(), at)) {
+    target.write_at(old.bytes.data(), old.bytes.size(), at);
+    return message::write_failed;
+  }
+  return message::rewritten;
+}
+
+std::optional<message> read_target_colours(file_colours& palette) {
+  target_file target;
+  if (auto failure = target.open(open_mode::read_only)) return failure;
+  std::optional<message> failure =
+      read_block_colours(target.bytes(), target.block_buffer(), palette);
+  target.close();  // only read: its close cannot lose anything
+  return failure;
 }

@@ -1,9 +1,13 @@
 #ifndef RID_TARGET_H_
 #define RID_TARGET_H_
 
+// VQ.EXE: opened, its palette block found, read and patched.
+
 #include <optional>
 
+#include "byte_source.h"
 #include "messages.h"
+#include "palette.h"
 #include "platform.h"
 
 constexpr char target_name[] = "VQ.EXE";
@@ -27,12 +31,30 @@ class target_file {
   // an error, which after a write may mean the colours did not reach it.
   bool close();
 
-  os_file handle() const { return target_handle_; }
+  byte_source& bytes() { return source_; }
   unsigned char* block_buffer() const { return block_buffer_; }
 
  private:
   unsigned char* block_buffer_ = nullptr;
   os_file target_handle_ = no_file;
+  file_source source_{no_file};
 };
+
+// The colours of the palette block in `target`, read through
+// `block_buffer` as rid reads it, in the palette file's order. The failure
+// to report, if any.
+std::optional<message> read_block_colours(byte_source& target,
+                                          unsigned char* block_buffer,
+                                          file_colours& palette);
+
+// Writes `palette`, in the block's order, into the palette block of the
+// first marker in `target`; if the write fails part way, the old colours
+// are put back. The outcome to report.
+message patch_target(byte_source& target, unsigned char* block_buffer,
+                     const file_colours& palette);
+
+// The colours of VQ.EXE's palette block, found as rid finds them but with
+// VQ.EXE opened for reading only. The failure to report, if any.
+std::optional<message> read_target_colours(file_colours& palette);
 
 #endif  // RID_TARGET_H_

@@ -151,7 +151,8 @@ fixture parse_file(const std::vector<std::string>& w,
     } else if (piece.rfind("put@", 0) == 0) {
       put(std::stoul(piece.substr(4)), pieces.at(++i));
     } else if (piece.rfind("blanks@", 0) == 0) {
-      put(std::stoul(piece.substr(7)), std::string(std::stoul(pieces.at(++i)), ' '));
+      put(std::stoul(piece.substr(7)),
+          std::string(std::stoul(pieces.at(++i)), ' '));
     } else {
       throw std::runtime_error("unknown piece " + piece);
     }

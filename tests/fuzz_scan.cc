@@ -15,7 +15,9 @@
 #include <string>
 
 #include "palette.h"
+#include "palette_file.h"
 #include "scan.h"
+#include "target.h"
 
 namespace {
 
@@ -64,14 +66,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   int palette_file = file_holding(rgb);
   lseek(palette_file, 0, SEEK_SET);
   file_colours palette;
-  bool loaded = load_palette(palette_file, palette) == palette_read::loaded;
+  bool loaded = !read_palette(palette_file, palette);
   close(palette_file);
   if (loaded != (rgb.size() == 48)) std::abort();
   if (!loaded) return 0;
 
   int target = file_holding(image);
   static unsigned char block_buffer[block_size];
-  message got = patch_target(target, block_buffer, palette);
+  file_source source(target);
+  message got = patch_target(source, block_buffer, palette);
 
   std::string expected = image;
   message want = model(expected, rgb);

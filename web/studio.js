@@ -513,8 +513,8 @@
     const binary = /\.rgb$/i.test(file.name);
     const got = binary ? core.readPalette(bytes) : core.readList(bytes);
     if (!core.succeeded(got.id)) {
-      const named = !binary && got.line > 0 && ['not_a_colour', 'value_too_large'].includes(core.name(got.id))
-        ? file.name + ':' + got.line : file.name;
+      // The core gives a line for a refusal that names one.
+      const named = !binary && got.line > 0 ? file.name + ':' + got.line : file.name;
       showCore(got.id, named);
       return;
     }

@@ -7,13 +7,15 @@
 #include <cstring>
 #include <optional>
 
+#include "byte_source.h"
 #include "colour_list.h"
-#include "colours.h"
 #include "listing.h"
 #include "memory-file.h"
 #include "messages.h"
 #include "palette.h"
+#include "palette_file.h"
 #include "scan.h"
+#include "target.h"
 
 namespace {
 
@@ -33,12 +35,18 @@ constexpr message_entry messages[] = {
 
 constexpr int message_count = sizeof messages / sizeof messages[0];
 
+// The page's own outcome, past the messages: the colours were read. No
+// program prints anything for it.
+constexpr int read_id = message_count;
+
 int id(message m) {
   return static_cast<int>(m);
 }
 
 const message_entry& entry(int m) {
   static const message_entry none = {"", false, ""};
+  static const message_entry read = {"read", true, ""};
+  if (m == read_id) return read;
   return m >= 0 && m < message_count ? messages[m] : none;
 }
 
@@ -56,11 +64,11 @@ file_colours colours_from(const unsigned char* rgb) {
 }
 
 // The outcome's message, with the colours given back where they were read.
-int outcome(const std::optional<message>& failure, const file_colours& palette,
-            unsigned char* rgb) {
+int answer(const std::optional<message>& failure, const file_colours& palette,
+           unsigned char* rgb) {
   if (failure) return id(*failure);
   std::memcpy(rgb, palette.bytes.data(), palette_size);
-  return id(message::colours);
+  return read_id;
 }
 
 unsigned char block_buffer[block_size];
@@ -73,16 +81,18 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int studio_find(const unsigned char* exe, int size,
                                      unsigned char* rgb) {
   memory_file f = file_holding(exe, size);
+  file_source exe_bytes(open_memory_file(f));
   file_colours palette;
-  return outcome(read_block_colours(open_memory_file(f), block_buffer, palette),
-                 palette, rgb);
+  return answer(read_block_colours(exe_bytes, block_buffer, palette), palette,
+                rgb);
 }
 
 // Installs the colours into the bytes of VQ.EXE, in place, as rid does.
 EMSCRIPTEN_KEEPALIVE int studio_patch(unsigned char* exe, int size,
                                       const unsigned char* rgb) {
   memory_file f = file_holding(exe, size);
-  return id(patch_target(open_memory_file(f), block_buffer, colours_from(rgb)));
+  file_source exe_bytes(open_memory_file(f));
+  return id(patch_target(exe_bytes, block_buffer, colours_from(rgb)));
 }
 
 // A palette file's colours, as rid reads them.
@@ -90,7 +100,7 @@ EMSCRIPTEN_KEEPALIVE int studio_read_palette(const unsigned char* file,
                                              int size, unsigned char* rgb) {
   memory_file f = file_holding(file, size);
   file_colours palette;
-  return outcome(read_palette(open_memory_file(f), palette), palette, rgb);
+  return answer(read_palette(open_memory_file(f), palette), palette, rgb);
 }
 
 // Colours written as text, as rid-make reads them; `line` for a refusal
@@ -103,7 +113,7 @@ EMSCRIPTEN_KEEPALIVE int studio_read_list(const unsigned char* text, int size,
   *line = static_cast<int>(got.line);
   std::optional<message> failure;
   if (got.fault != list_fault::none) failure = refusal_of(got.fault);
-  return outcome(failure, palette, rgb);
+  return answer(failure, palette, rgb);
 }
 
 // rid-show's listing of the colours, as redirected.
