@@ -1,6 +1,6 @@
-# Cross-builds RID.COM, RID-SHOW.COM and RID-SAVE.COM for DOS on a 386 or
-# later with clang: 16-bit real-mode code, linked flat at 0x100 by
-# src/dos/com.ld and copied out as .COM files.
+# Cross-builds the DOS programs, RID.COM, RID-SHOW.COM, RID-SAVE.COM and
+# RID-MAKE.COM, for DOS on a 386 or later with clang: 16-bit real-mode code,
+# linked flat at 0x100 by src/dos/com.ld and copied out as .COM files.
 #   cmake -S . -B build-dos --toolchain cmake/dos-i386.cmake
 set(CMAKE_SYSTEM_NAME Generic)
 set(CMAKE_SYSTEM_PROCESSOR i386)

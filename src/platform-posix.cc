@@ -3,15 +3,6 @@
 #include <langinfo.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#if defined(__GLIBC__) && defined(__x86_64__)
-#if __GLIBC_PREREQ(2, 33)
-// A C header: its _Bool is no C++ type to clang.
-#define _Bool bool  // NOLINT(bugprone-reserved-identifier)
-#include <sys/platform/x86.h>
-#undef _Bool
-#define RID_GLIBC_CPU_FEATURES 1
-#endif
-#endif
 
 #include <cerrno>
 #include <clocale>
@@ -145,14 +136,6 @@ bool start_process() {
   return true;
 }
 
-bool avx2_usable() {
-#ifdef RID_GLIBC_CPU_FEATURES
-  return CPU_FEATURE_ACTIVE(AVX2);  // the C library's answer from its start
-#else
-  return false;
-#endif
-}
-
 os_file open_regular_file(const char* name, open_mode how) {
   int fd = open_existing(name, how);
   if (fd < 0 && errno == ENOENT) fd = open_case_blind(name, how);
@@ -258,6 +241,10 @@ output output_kind() {
       std::strcmp(term, "dumb") == 0)
     return output::terminal;
   return output::colour_terminal;
+}
+
+bool start_colour() {
+  return true;
 }
 
 bool output_was_closed() {

@@ -113,10 +113,6 @@ bool output_was_closed() {
   return out == nullptr || out == INVALID_HANDLE_VALUE;
 }
 
-bool avx2_usable() {
-  return IsProcessorFeaturePresent(PF_AVX2_INSTRUCTIONS_AVAILABLE);
-}
-
 // Windows names are case-blind already: the exact name finds the file.
 // Others may read and write it meanwhile, as on the other systems, so that
 // runs at once each get their turn.
@@ -220,14 +216,19 @@ bool close_file(os_file f) {
 // Colour where the console takes virtual-terminal sequences, as Windows
 // Terminal and the console of Windows 10 and later do.
 output output_kind() {
+  DWORD mode;
+  if (!GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode))
+    return output::redirected;
+  const char* no_colour = std::getenv("NO_COLOR");
+  return no_colour && *no_colour ? output::terminal : output::colour_terminal;
+}
+
+// A console older than Windows 10 refuses the mode.
+bool start_colour() {
   HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD mode;
-  if (!GetConsoleMode(out, &mode)) return output::redirected;
-  const char* no_colour = std::getenv("NO_COLOR");
-  if ((no_colour && *no_colour) ||
-      !SetConsoleMode(out, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING))
-    return output::terminal;
-  return output::colour_terminal;
+  return GetConsoleMode(out, &mode) &&
+         SetConsoleMode(out, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
 }
 
 // A console is written in UTF-16 through WriteConsoleW, whatever its code

@@ -93,16 +93,14 @@ enum class output { redirected, terminal, colour_terminal };
 
 // Where standard output goes: a file or pipe, or a terminal, which may show
 // 24-bit colour (not where NO_COLOR is set; on POSIX not where TERM is
-// dumb or unset; on Windows where the console takes virtual-terminal
-// sequences; never on DOS).
+// dumb or unset; on Windows a console, if start_colour() can make it take
+// them; never on DOS). Only asks: nothing is changed.
 output output_kind();
 
-// Whether the processor has AVX2 and the system saves its registers, as the
-// system found when the process started: asking the processor again costs
-// some 20 us on a virtual machine, which traps the question, as much as a
-// small file's whole scan. false where the system cannot say. Kept by POSIX
-// and Windows alone, where the x86-64 filter asks it.
-bool avx2_usable();
+// Readies a colour_terminal for 24-bit colour sequences; false where it
+// cannot take them, which is then a plain terminal. Windows turns on the
+// console's virtual-terminal processing; elsewhere nothing needs doing.
+bool start_colour();
 
 // unicode: UTF-8, which a Windows console is written in UTF-16 instead.
 // romaji: the messages romanised, in ASCII, for a reader that cannot show

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform.h"
+#include "avx2.h"
 #include "prefilter.h"
 
 // The vector filters read the block two bytes at a time, at even offsets

@@ -15,7 +15,10 @@ void run_program(int argc, char* argv[]) {
                                        ? read_target_colours(palette)
                                        : read_palette_file(argv[1], palette);
   if (failure) finish(*failure, argv[1]);
+  output kind = output_kind();
+  if (kind == output::colour_terminal && !start_colour())
+    kind = output::terminal;
   listing_text text;
-  list_colours(palette, output_kind(), text);
+  list_colours(palette, kind, text);
   finish(message::colours, text.c_str());
 }

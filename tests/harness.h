@@ -51,7 +51,7 @@ void write_file(const std::string& path, const std::string& bytes);
 // The path of the built rid: $RID, or the one this build made.
 std::string rid_path();
 
-// The path of one of the programs built beside rid (rid, rid-show, rid-save).
+// The path of one of the programs built beside rid.
 std::string program_path(const std::string& program);
 
 // The fault library (fault.cc), or empty where it is not built.

@@ -258,6 +258,10 @@ output output_kind() {
                                                        : output::redirected;
 }
 
+bool start_colour() {
+  return false;
+}
+
 // Decided by the startup, which must tell before the processor test.
 extern "C" unsigned char dos_romaji;
 

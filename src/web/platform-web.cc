@@ -88,6 +88,10 @@ output output_kind() {
   return output::redirected;
 }
 
+bool start_colour() {
+  return false;
+}
+
 text_encoding message_encoding() {
   return text_encoding::unicode;
 }

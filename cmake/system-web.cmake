@@ -1,0 +1,62 @@
+# The browser, built with Emscripten: the studio page, the core over files
+# held in memory (src/web/), and the programs for node, which the native
+# build's case table runs; no native programs.
+
+set(platform_file src/web/platform-web.cc)
+set(core_definitions _FILE_OFFSET_BITS=64)
+
+macro(add_programs)
+  # rid.html: the page, its script and the core in WebAssembly, all in one
+  # file that opens from disk; nothing is evaluated from text, so the page's
+  # policy can forbid it. The core is compiled synchronously from the bytes
+  # in the page: the asynchronous loader would first fetch() its own data:
+  # URL, which the policy's connect-src 'none' refuses, a violation and an
+  # error in the console. Chromium compiles up to 8 MB so on the main
+  # thread; the core is some 20 KB.
+  set(web ${PROJECT_SOURCE_DIR}/web)
+  add_executable(studio src/web/studio.cc)
+  target_link_libraries(studio PRIVATE rid_core)
+  set(studio_exports _main _malloc _free _studio_find _studio_patch
+      _studio_read_palette _studio_read_list _studio_listing
+      _studio_message_name _studio_message _studio_succeeded)
+  string(REPLACE ";" "," studio_exports "${studio_exports}")
+  target_link_options(studio PRIVATE --shell-file ${web}/studio.html
+    --post-js ${web}/studio.js -sSINGLE_FILE=1 -sMINIFY_HTML=0
+    -sENVIRONMENT=web -sDYNAMIC_EXECUTION=0 -sALLOW_MEMORY_GROWTH=1
+    -sWASM_ASYNC_COMPILATION=0
+    -sEXPORTED_FUNCTIONS=${studio_exports}
+    -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString)
+  set_target_properties(studio PROPERTIES OUTPUT_NAME rid SUFFIX .html
+    LINK_DEPENDS "${web}/studio.html;${web}/studio.js")
+
+  # The same core run by node over the POSIX services, node's own file
+  # system beneath (NODERAWFS): node/rid.js and its companions, which the
+  # native build's case table runs as it runs rid.exe under Wine. Not
+  # installed. What node alone needs stands in src/node/.
+  set(node ${PROJECT_SOURCE_DIR}/src/node)
+  add_core(rid_core_node src/platform-posix.cc)
+  foreach(program ${ARGN})
+    add_executable(node-${program} src/main-posix.cc src/${program}.cc)
+    target_link_libraries(node-${program} PRIVATE rid_core_node)
+    target_link_options(node-${program} PRIVATE -sNODERAWFS=1
+      -sENVIRONMENT=node -sSINGLE_FILE=1 --pre-js ${node}/environment.js
+      --js-library ${node}/link.js)
+    set_target_properties(node-${program} PROPERTIES OUTPUT_NAME ${program}
+      SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/node
+      LINK_DEPENDS "${node}/environment.js;${node}/link.js")
+  endforeach()
+endmacro()
+
+macro(install_programs)
+  # A folder to open the page from: the page, the sample palettes and a
+  # README that Notepad shows too (UTF-8 with a byte-order mark, CR LF).
+  set(web_readme ${PROJECT_BINARY_DIR}/README.TXT)
+  text_file(${web_readme} doc/README.WEB UTF-8 ON)
+  add_custom_target(web_readme ALL DEPENDS ${web_readme})
+  install(FILES ${PROJECT_BINARY_DIR}/rid.html ${web_readme} LICENSE
+          DESTINATION .)
+  install(FILES ${sample_palettes} DESTINATION palettes)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_SYSTEM_NAME web)
+  set(CPACK_STRIP_FILES OFF)
+endmacro()

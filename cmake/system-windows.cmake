@@ -1,0 +1,38 @@
+# Windows, built with mingw-w64: the programs as .exe files that need
+# nothing beside them, in a zip.
+
+set(platform_file src/platform-win32.cc)
+set(main_file src/main-win32.cc)
+set(core_definitions WIN32_LEAN_AND_MEAN NOMINMAX)
+set(avx2_file src/avx2-win32.cc)
+
+macro(add_programs)
+  foreach(program ${ARGN})
+    add_executable(${program} ${main_file} src/${program}.cc)
+    target_link_libraries(${program} PRIVATE rid_core)
+    # wmain for UTF-16 arguments; the C and C++ runtimes linked in, so that
+    # each .exe needs no DLL beside it.
+    if(MINGW)
+      target_link_options(${program} PRIVATE -municode -static)
+    endif()
+  endforeach()
+endmacro()
+
+macro(install_programs)
+  # A folder to unpack anywhere: the programs and their documents side by
+  # side. README.TXT is UTF-8 with a byte-order mark and CR LF, which every
+  # Notepad shows as it is, Japanese included, whatever the system's code
+  # page.
+  set(windows_readme ${PROJECT_BINARY_DIR}/README.TXT)
+  text_file(${windows_readme} doc/README.WIN UTF-8 ON)
+  add_custom_target(windows_readme ALL DEPENDS ${windows_readme})
+  install(TARGETS ${ARGN} RUNTIME DESTINATION .)
+  install(FILES ${windows_readme} README.md README.ja.md LICENSE DESTINATION .)
+  install(FILES ${sample_palettes} DESTINATION palettes)
+  install(FILES ${pictures} DESTINATION demo/shots)
+  if(RID_WEB_DIR)
+    install(FILES ${RID_WEB_DIR}/rid.html DESTINATION .)
+  endif()
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_SYSTEM_NAME windows-x86_64)
+endmacro()
