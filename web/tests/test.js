@@ -301,14 +301,20 @@ async function drive(page, browserName, work, downloads) {
     (await swatches())[5]);
 
   // Typing "12" is one step; the two arrow presses are two.
-  await chord('Control', 'z');
   const afterUndo = original.map((c) => c.slice());
   afterUndo[5] = [7, 10, 3];
-  const undone = (await swatches())[5];
-  await chord('Control', 'y');
+  const afterTwo = original.map((c) => c.slice());
+  afterTwo[5] = [6, 10, 3];
+  const steps = [];
+  for (let i = 0; i < 3; i++) {
+    await chord('Control', 'z');
+    steps.push((await swatches())[5]);
+  }
+  for (let i = 0; i < 3; i++) await chord('Control', 'y');
   const redone = (await swatches())[5];
-  check('undo and redo step through the edits',
-    undone === expectSwatches(afterUndo)[5] && redone === expectSwatches(edited)[5], `${undone} / ${redone}`);
+  check('undo and redo step through the edits, each arrow press one step',
+    same(steps, [afterUndo, afterTwo, original].map((c) => expectSwatches(c)[5])) &&
+    redone === expectSwatches(edited)[5], `${steps.join(' / ')} / ${redone}`);
   const editedFile = await download('#save-palette');
   check('the edited colours download as exactly the bytes set', editedFile.name === 'PALETTE.RGB' &&
     editedFile.bytes.equals(fileOrder(edited)), `${editedFile.name} ${editedFile.bytes.toString('hex')}`);
