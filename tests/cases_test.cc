@@ -204,7 +204,8 @@ void add_line(test_case& c, const std::string& line,
   } else if (key == "encoding") {
     c.encoding = w.at(1);
   } else if (key == "says") {
-    c.says.push_back(rest);
+    bool quoted = rest.size() > 1 && rest.front() == '"' && rest.back() == '"';
+    c.says.push_back(quoted ? w.at(1) : rest);
   } else if (key == "program") {
     c.program = w.at(1);
   } else if (key == "exits") {

@@ -1,6 +1,7 @@
-// rid-show, rid-save and rid-make as a user meets them: the colours on a
-// terminal, the whole round of keeping VQ.EXE's colours, trying others and
-// putting the first back, and a palette made from text.
+// rid-show, rid-save and rid-make as a user meets them, each with the
+// others: the listing read back, the whole round of keeping VQ.EXE's
+// colours, trying others and putting the first back, and a palette made
+// from text. The listing on a terminal is in the case table.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -38,42 +39,6 @@ run_result run(const std::vector<std::string>& argv, const std::string& cwd,
   std::vector<std::string> args = argv;
   args[0] = program_path(args[0]);
   return run_program(args, options);
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos;
-       start = nl + 1)
-    lines.push_back(text.substr(start, nl - start));
-  return lines;
-}
-
-TEST(rid_show, on_a_colour_terminal_shows_index_marks_and_swatch) {
-  scratch_dir dir;
-  write_file(dir.path() + "/VQ.EXE", target_with(sample_rgb()));
-  run_result r = run({"rid-show"}, dir.path(), {"TERM=xterm-256color"}, true);
-  EXPECT_EQ(r.status, 0);
-  std::vector<std::string> lines = lines_of(r.out);
-  ASSERT_EQ(lines.size(), 16u) << r.out;
-  EXPECT_EQ(lines[0], "0  00  0f  00   \033[48;2;0;255;0m        \033[0m");
-  EXPECT_EQ(lines[9], "9  09  06  3f!  \033[48;2;153;102;255m        \033[0m");
-  EXPECT_EQ(lines[15], "F  0f  00  0f   \033[48;2;255;0;255m        \033[0m");
-}
-
-TEST(rid_show, on_a_terminal_without_colour_shows_no_swatch) {
-  scratch_dir dir;
-  write_file(dir.path() + "/VQ.EXE", target_with(sample_rgb()));
-  for (std::vector<std::string> env :
-       {std::vector<std::string>{"TERM=xterm", "NO_COLOR=1"},
-        std::vector<std::string>{"TERM=dumb"}, std::vector<std::string>{}}) {
-    run_result r = run({"rid-show"}, dir.path(), env, true);
-    EXPECT_EQ(r.status, 0);
-    std::vector<std::string> lines = lines_of(r.out);
-    ASSERT_EQ(lines.size(), 16u) << r.out;
-    EXPECT_EQ(lines[0], "0  00  0f  00");
-    EXPECT_EQ(lines[9], "9  09  06  3f!");
-  }
 }
 
 TEST(rid_show, redirected_gives_the_palette_file_back_through_xxd) {
