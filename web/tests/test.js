@@ -426,11 +426,12 @@ async function compareWithNative(open, download, status) {
     original.bytes.equals(want), original.bytes.toString('hex'));
 }
 
-// Benchmark figures, printed, not judged: a 300 KiB VQ.EXE opened to its
-// colours shown, a key press to the preview redrawn. Each is timed in the
-// page from the event on: the file to the first frame after its colours are
-// in place; the key to the end of the page's handler, which redraws the
-// preview, and to the next frame. The median of a few tries.
+// A 300 KiB VQ.EXE opened, and key presses on a slider, each redrawing the
+// preview. Each is timed in the page from the event on: the file to the
+// first frame after its colours are in place; the key to the end of the
+// page's handler, which redraws the preview, and to the next frame. The
+// figures, the median of a few tries, are the benchmark's (bench/studio),
+// written where RID_STUDIO_TIMES names a file; the test judges none.
 async function measure(page, open) {
   const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
   const big = require('crypto').randomBytes(300 * 1024);
@@ -486,9 +487,12 @@ async function measure(page, open) {
     keying.push(await page.evaluate(() => window.__timing));
   }
   check('each key press redraws the preview', keying.every((t) => t.redrawn));
-  console.log(`time: ${prefix}open 300 KiB VQ.EXE to colours shown: ${median(opening).toFixed(1)} ms (aim < 50)`);
-  console.log(`time: ${prefix}key to preview redrawn: ${median(keying.map((t) => t.handled)).toFixed(1)} ms (aim < 16)` +
-    `; to the next frame: ${median(keying.map((t) => t.frame)).toFixed(1)} ms`);
+  if (process.env.RID_STUDIO_TIMES) {
+    fs.appendFileSync(process.env.RID_STUDIO_TIMES,
+      `${prefix}open 300 KiB VQ.EXE to colours shown: ${median(opening).toFixed(1)} ms (aim < 50)\n` +
+      `${prefix}key to preview redrawn: ${median(keying.map((t) => t.handled)).toFixed(1)} ms (aim < 16)` +
+      `; to the next frame: ${median(keying.map((t) => t.frame)).toFixed(1)} ms\n`);
+  }
 }
 
 main().then((code) => {
