@@ -35,13 +35,11 @@ endmacro()
 macro(install_programs)
   # For a DOS or PC-98 reader: the README in Shift_JIS, every text with
   # CR LF, under 8.3 names, in a folder of an 8.3 name.
-  set(dos_texts ${PROJECT_BINARY_DIR}/README.TXT
-                ${PROJECT_BINARY_DIR}/LICENSE.TXT)
-  text_file(${PROJECT_BINARY_DIR}/README.TXT doc/README.DOS CP932)
-  text_file(${PROJECT_BINARY_DIR}/LICENSE.TXT LICENSE ASCII)
-  add_custom_target(dos_texts ALL DEPENDS ${dos_texts})
+  text_file(dos_readme README.TXT doc/README.DOS CP932)
+  text_file(dos_licence LICENSE.TXT LICENSE ASCII)
   install(PROGRAMS ${dos_programs} DESTINATION RID)
-  install(FILES ${dos_texts} ${sample_palettes} DESTINATION RID)
+  install(FILES ${PROJECT_BINARY_DIR}/README.TXT ${PROJECT_BINARY_DIR}/LICENSE.TXT
+          ${sample_palettes} DESTINATION RID)
   # Its top folder is RID: DOS names have no room for a version.
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME dos)

@@ -50,11 +50,9 @@ endmacro()
 macro(install_programs)
   # A folder to open the page from: the page, the sample palettes and a
   # README that Notepad shows too (UTF-8 with a byte-order mark, CR LF).
-  set(web_readme ${PROJECT_BINARY_DIR}/README.TXT)
-  text_file(${web_readme} doc/README.WEB UTF-8 ON)
-  add_custom_target(web_readme ALL DEPENDS ${web_readme})
-  install(FILES ${PROJECT_BINARY_DIR}/rid.html ${web_readme} LICENSE
-          DESTINATION .)
+  text_file(web_readme README.TXT doc/README.WEB UTF-8 ON)
+  install(FILES ${PROJECT_BINARY_DIR}/rid.html ${PROJECT_BINARY_DIR}/README.TXT
+          LICENSE DESTINATION .)
   install(FILES ${sample_palettes} DESTINATION palettes)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME web)

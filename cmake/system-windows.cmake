@@ -23,11 +23,10 @@ macro(install_programs)
   # side. README.TXT is UTF-8 with a byte-order mark and CR LF, which every
   # Notepad shows as it is, Japanese included, whatever the system's code
   # page.
-  set(windows_readme ${PROJECT_BINARY_DIR}/README.TXT)
-  text_file(${windows_readme} doc/README.WIN UTF-8 ON)
-  add_custom_target(windows_readme ALL DEPENDS ${windows_readme})
+  text_file(windows_readme README.TXT doc/README.WIN UTF-8 ON)
   install(TARGETS ${ARGN} RUNTIME DESTINATION .)
-  install(FILES ${windows_readme} README.md README.ja.md LICENSE DESTINATION .)
+  install(FILES ${PROJECT_BINARY_DIR}/README.TXT README.md README.ja.md LICENSE
+          DESTINATION .)
   install(FILES ${sample_palettes} DESTINATION palettes)
   install(FILES ${pictures} DESTINATION demo/shots)
   if(RID_WEB_DIR)

@@ -11,7 +11,7 @@
 ; retrace; exits 0, or 1 when the emulator took none (or PROGRAM did not
 ; run).
 ;
-; nasm -f bin -o SHOT.COM shot.asm
+; nasm -f bin -i demo/ -o SHOT.COM shot.asm
 
         org     100h
         cpu     386
@@ -23,8 +23,6 @@ dos_resize      equ     4ah
 dos_exec        equ     4bh
 dos_exit        equ     4ch
 dos_interrupt   equ     21h
-bios_segment    equ     0f000h
-bios_date       equ     0fff5h          ; mm/dd/yy on an IBM PC alone
 ibm_ports       equ     28h             ; the device's index, data, command
 pc98_ports      equ     0db28h          ; 28h-2Bh are DMA registers there
 ibm_status      equ     3dah            ; bit 3: in vertical retrace
@@ -39,17 +37,12 @@ not_enabled     equ     1 << 30
 
 start:
         mov     sp, stack_top
-        mov     ax, bios_segment
-        mov     es, ax
-        cmp     byte [es:bios_date + 2], '/'
-        jne     .pc98
-        cmp     byte [es:bios_date + 5], '/'
-        je      .known
-.pc98:  mov     word [ports], pc98_ports
+        call    is_pc98
+        jnc     .known
+        mov     word [ports], pc98_ports
         mov     word [status], pc98_status
         mov     byte [retrace], pc98_retrace
-.known: push    cs
-        pop     es
+.known:
 
         ; The program's name, then its tail, from SHOT's own.
         mov     si, 81h
@@ -168,6 +161,8 @@ picture:
         mov     byte [taken], 1
 .done:  popad
         ret
+
+%include "machine.inc"
 
 ports           dw      ibm_ports
 status          dw      ibm_status

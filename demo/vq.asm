@@ -12,7 +12,8 @@
 ;           colour green, red, blue, as 96 upper-case hex digits and CR LF,
 ;           and exits 0.
 ;
-; Build: nasm -f bin -o VQ.EXE vq.asm (the MZ header is written out below).
+; Build: nasm -f bin -i demo/ -o VQ.EXE vq.asm (the MZ header is written out
+; below).
 
         bits 16
 
@@ -57,19 +58,9 @@ start:
         je print_palette
         jmp .arg
 
-; An IBM PC's BIOS carries its date at F000:FFF5 as mm/dd/yy; a PC-98's
-; does not.
 show:
-        push es
-        mov ax, 0xf000
-        mov es, ax
-        cmp byte [es:0xfff7], '/'
-        jne .pc98
-        cmp byte [es:0xfffa], '/'
-        je .ibm
-.pc98:  pop es
-        jmp pc98_show
-.ibm:   pop es
+        call is_pc98
+        jc pc98_show
 
 ; Mode 13h uses colour registers 0-15 for pixel values 0-15 as they are.
         mov ax, 0x0013
@@ -328,6 +319,8 @@ print_palette:
         int 0x21
         mov ax, 0x4c00
         int 0x21
+
+%include "machine.inc"
 
 digits: db '0123456789ABCDEF'
 font:   dd 0

@@ -8,53 +8,25 @@
 ;
 ;   SCREEN FILE
 ;
-; nasm -f bin -o SCREEN.COM screen.asm
+; nasm -f bin -i tests/dos/ -i demo/ -o SCREEN.COM screen.asm
 
         org     100h
 
-dos_create      equ     3ch
-dos_close       equ     3eh
-dos_write       equ     40h
-dos_exit        equ     4ch
 ibm_text        equ     0b800h
 pc98_text       equ     0a000h
-bios_segment    equ     0f000h
-bios_date       equ     0fff5h          ; mm/dd/yy on an IBM PC alone
 rows            equ     25
 columns         equ     80
 
 start:
-        ; The command tail, less its leading blanks, as the file's name.
-        mov     si, 81h
-.blank: lodsb
-        cmp     al, ' '
-        je      .blank
-        lea     dx, [si - 1]
-.name:  cmp     al, 0dh
-        je      .named
-        lodsb
-        jmp     .name
-.named: mov     byte [si - 1], 0
-        mov     ah, dos_create
-        xor     cx, cx
-        int     21h
-        jc      failed
-        mov     [handle], ax
-
-        ; The machine: an IBM PC's BIOS carries its date, a PC-98's does
-        ; not. BP is 1 on a PC-98.
-        mov     ax, bios_segment
-        mov     es, ax
+        call    create_named_file
+        ; BP is 1 on a PC-98.
         mov     ax, ibm_text
         xor     bp, bp
-        cmp     byte [es:bios_date + 2], '/'
-        jne     .pc98
-        cmp     byte [es:bios_date + 5], '/'
-        je      .known
-.pc98:  mov     ax, pc98_text
+        call    is_pc98
+        jnc     .known
+        mov     ax, pc98_text
         inc     bp
-.known: push    cs
-        pop     es
+.known:
 
         push    ds
         mov     ds, ax
@@ -82,18 +54,8 @@ start:
 
         mov     cx, di
         sub     cx, screen
-        mov     ah, dos_write
-        mov     bx, [handle]
         mov     dx, screen
-        int     21h
-        jc      failed
-        mov     ah, dos_close
-        int     21h
-        jc      failed
-        mov     ax, dos_exit << 8
-        int     21h
-failed: mov     ax, dos_exit << 8 | 1
-        int     21h
+        jmp     write_and_exit
 
 ; A PC-98 cell's JIS X 0208 character, AL its first byte less 20h and AH
 ; its second, stored at ES:DI as its two Shift_JIS bytes.
@@ -119,5 +81,7 @@ shift_jis:
         stosb
         ret
 
-handle: dw      0
+%include "named-file.inc"
+%include "machine.inc"
+
 screen:

@@ -5,34 +5,15 @@
 ;
 ;   PLANES FILE
 ;
-; nasm -f bin -o PLANES.COM planes.asm
+; nasm -f bin -i tests/dos/ -o PLANES.COM planes.asm
 
         org     100h
 
-dos_create      equ     3ch
-dos_close       equ     3eh
-dos_write       equ     40h
-dos_exit        equ     4ch
 row             equ     200             ; below the numbers, across the bars
 bytes_per_row   equ     80
 
 start:
-        ; The command tail, less its leading blanks, as the file's name.
-        mov     si, 81h
-.blank: lodsb
-        cmp     al, ' '
-        je      .blank
-        lea     dx, [si - 1]
-.name:  cmp     al, 0dh
-        je      .named
-        lodsb
-        jmp     .name
-.named: mov     byte [si - 1], 0
-        mov     ah, dos_create
-        xor     cx, cx
-        int     21h
-        jc      failed
-        mov     [handle], ax
+        call    create_named_file
 
         mov     di, text
         mov     si, row * bytes_per_row
@@ -64,22 +45,13 @@ start:
         mov     ax, 0a0dh
         stosw
 
-        mov     ah, dos_write
-        mov     bx, [handle]
         mov     cx, 640 + 2
         mov     dx, text
-        int     21h
-        jc      failed
-        mov     ah, dos_close
-        int     21h
-        jc      failed
-        mov     ax, dos_exit << 8
-        int     21h
-failed: mov     ax, dos_exit << 8 | 1
-        int     21h
+        jmp     write_and_exit
+
+%include "named-file.inc"
 
 planes: dw      0a800h, 0b000h, 0b800h, 0e000h
 digits: db      '0123456789ABCDEF'
-handle: dw      0
 held:   db      0, 0, 0, 0
 text:
