@@ -7,6 +7,7 @@
   // Level k of 0..15 is shown as k*17; the program shows any larger byte at
   // full strength.
   const BRIGHTEST = 0x0f;
+  const same = (a, b) => a.length === b.length && a.every((v, i) => v === b[i]);
   const shown = (v) => (v <= BRIGHTEST ? v * 17 : 255);
   const hex2 = (v) => v.toString(16).padStart(2, '0');
   const DIGITS = '0123456789ABCDEF';
@@ -47,6 +48,8 @@
       swatch: (k, r, g, b) => `Colour ${k}: red ${r}, green ${g}, blue ${b}`,
       over_note: (names) => `${names} above 0f: the program shows it at full strength. Changing it sets a level of 0 to 15.`,
       opened_exe: (name) => `${name}: its 16 colours are shown. Edit them, then install.`,
+      opened_exe_kept: (name) => `${name} is open; the colours you chose stay, ready to install. Its own are what "Back to VQ.EXE's colours" and ORIGINAL.RGB give.`,
+      unchanged: (name) => `${name} already holds these colours: installing them would change nothing.`,
       opened_palette: (name) => `${name}: its colours are loaded (Undo brings back the ones before).`,
       reverted: 'Back to VQ.EXE\'s own colours.',
       copied: 'The listing is copied.',
@@ -66,7 +69,7 @@
         not_a_colour: 'This line is not a colour the list format knows.',
         value_too_large: 'A value on this line is larger than 255 (ff).',
         too_few_colours: 'The list has fewer than 16 colours.',
-        too_many_colours: 'The list has more than 16 colours; the line named is the 17th.',
+        too_many_colours: 'The list has more than 16 colours.',
       },
       other_meaning: 'The program answered with this message.',
     },
@@ -102,6 +105,8 @@
       swatch: (k, r, g, b) => `色 ${k}: 赤 ${r}、緑 ${g}、青 ${b}`,
       over_note: (names) => `${names}は 0f より大きく、プログラムでは最も明るく表示されます。変えると 0〜15 の値になります。`,
       opened_exe: (name) => `${name} の 16 色を表示しています。色を変えてから書き込んでください。`,
+      opened_exe_kept: (name) => `${name} を開きました。選んだ色はそのままで、書き込めます。${name} の元の色は「VQ.EXE の色に戻す」と ORIGINAL.RGB で使います。`,
+      unchanged: (name) => `${name} は既にこの色です。書き込んでも何も変わりません。`,
       opened_palette: (name) => `${name} の色を読み込みました (元に戻すと前の色に戻ります)。`,
       reverted: 'VQ.EXE の元の色に戻しました。',
       copied: '一覧をコピーしました。',
@@ -121,7 +126,7 @@
         not_a_colour: 'この行は色として読めません。',
         value_too_large: 'この行に 255 (ff) より大きい値があります。',
         too_few_colours: '一覧の色が 16 色より少ないです。',
-        too_many_colours: '一覧の色が 16 色より多いです。示した行が 17 色目です。',
+        too_many_colours: '一覧の色が 16 色より多いです。',
       },
       other_meaning: 'プログラムからのメッセージです。',
     },
@@ -390,12 +395,14 @@
 
   // A message of the core: its Japanese text as the programs write it, with
   // the file's name in place, and what it means in the page's language.
-  function showCore(id, name) {
-    state.lastMessage = { kind: 'core', id, name };
+  // `target`, where given, is the file the message's "VQ.exe" stands for,
+  // named before the meaning.
+  function showCore(id, name, target) {
+    state.lastMessage = { kind: 'core', id, name, target };
     const messageName = core.name(id);
     const ok = core.succeeded(id);
     const text = core.text(id).replace('%s', name || '').trim();
-    const meaning = words().meanings[messageName] || words().other_meaning;
+    const meaning = (target ? target + ': ' : '') + (words().meanings[messageName] || words().other_meaning);
     ui.message.className = ok ? 'good' : 'bad';
     ui.message.dataset.message = messageName;
     const line = document.createElement('p');
@@ -421,7 +428,7 @@
   function showLast() {
     const m = state.lastMessage;
     if (!m) return;
-    if (m.kind === 'core') showCore(m.id, m.name);
+    if (m.kind === 'core') showCore(m.id, m.name, m.target);
     else showNote(m.key, m.arg, m.tone);
   }
 
@@ -493,24 +500,39 @@
     return reading(file, (bytes) => usePalette(file, bytes), 'palette_unreadable');
   }
 
+  // Colours the user loaded or edited, rather than a VQ.EXE's own as opened.
+  function chosenColours() {
+    return state.colours && !(state.original && same(state.colours, state.original));
+  }
+
+  // A VQ.EXE that cannot be used leaves what was open as it was. One that
+  // can keeps the colours the user chose; its own become the original.
   function useExe(file, bytes) {
     const found = core.find(bytes);
     if (!core.succeeded(found.id)) {
-      state.exe = null;
-      state.original = null;
-      showCore(found.id, file.name);
-      render();
+      showCore(found.id, file.name, file.name);
       return;
     }
+    const keep = chosenColours();
     state.exe = { name: file.name, bytes };
     state.original = found.rgb;
+    if (keep) {
+      render();
+      return showNote('opened_exe_kept', file.name, 'good');
+    }
     setColours(found.rgb);
     showNote('opened_exe', file.name, 'good');
   }
 
+  // Text: printable bytes, tabs, line ends and the escapes of a swatch.
+  function isText(bytes) {
+    return bytes.every((b) => b >= 0x20 || b === 0x09 || b === 0x0a || b === 0x0d || b === 0x1b);
+  }
+
   function usePalette(file, bytes) {
-    // A .RGB is read as rid reads it; anything else as rid-make reads a list.
-    const binary = /\.rgb$/i.test(file.name);
+    // Told by content, whatever the name: text as rid-make reads a list,
+    // anything else as rid reads a palette file.
+    const binary = !isText(bytes);
     const got = binary ? core.readPalette(bytes) : core.readList(bytes);
     if (!core.succeeded(got.id)) {
       // The core gives a line for a refusal that names one.
@@ -550,6 +572,7 @@
 
   function install() {
     if (!state.exe) return showNote('no_exe', null, 'bad');
+    if (same(state.colours, core.find(state.exe.bytes).rgb)) return showNote('unchanged', state.exe.name, 'bad');
     const patched = core.patch(Uint8Array.from(state.exe.bytes), state.colours);
     showCore(patched.id, state.exe.name);
     if (core.succeeded(patched.id)) download(patched.exe, state.exe.name);

@@ -327,6 +327,10 @@ async function drive(page, browserName, work, downloads) {
   await open('#palette-file', 'LIST.TXT', Buffer.from('#000000\nblue-ish\n'));
   s = await status();
   check('a list is refused naming its line', s.name === 'not_a_colour' && s.text.includes('LIST.TXT:2 は色ではありません.'), s.text);
+  await open('#palette-file', 'MANY.TXT', Buffer.from('#000000\n'.repeat(17)));
+  s = await status();
+  check('a list of 17 colours is refused, naming no line it does not name', s.name === 'too_many_colours' &&
+    s.text.includes('MANY.TXT の色は 16 色より多くあります.') && !/line|行/.test(s.text.split('\n').slice(1).join(' ')), s.text);
 
   // A .RGB, then a GIMP palette read by the core.
   const sea = [];
@@ -337,6 +341,13 @@ async function drive(page, browserName, work, downloads) {
   const gpl = 'GIMP Palette\nName: test\n#\n' + sea.map((c) => c.map((v) => String(v * 17).padStart(3)).join(' ') + '\tc').join('\n') + '\n';
   await open('#palette-file', 'SEA.gpl', Buffer.from(gpl));
   check('a GIMP palette is opened', same(await swatches(), expectSwatches(sea)), (await status()).text);
+  // Told apart by content, not by name.
+  await open('#palette-file', 'PAL.BIN', fileOrder(sea.map((c) => c.map((v) => 15 - v))));
+  check('a 48-byte palette file is read as one whatever its name',
+    same(await swatches(), expectSwatches(sea.map((c) => c.map((v) => 15 - v)))), (await status()).text);
+  await open('#palette-file', 'LIST.RGB', Buffer.from(sea.map((c) => '#' + c.map((v) => hex2(v * 17)).join('')).join('\n') + '\n'));
+  check('a list of colour codes is read as one whatever its name', same(await swatches(), expectSwatches(sea)),
+    (await status()).text);
 
   // Install: the core's patch of VQ.EXE, under VQ.EXE's name.
   const installed = await download('#install');
@@ -359,6 +370,29 @@ async function drive(page, browserName, work, downloads) {
   await page.keyboard.press('Enter');
   check('back to VQ.EXE\'s colours', same(await swatches(), expectSwatches(original)));
 
+  // Installing the colours VQ.EXE holds already changes nothing, and says so.
+  await page.focus('#install');
+  await page.keyboard.press('Enter');
+  await sleep(1000);
+  const unchanged = fs.readdirSync(downloads);
+  unchanged.forEach((f) => fs.rmSync(path.join(downloads, f), { force: true }));
+  s = await status();
+  check('installing VQ.EXE\'s own colours downloads nothing and says nothing would change',
+    unchanged.length === 0 && s.tone === 'bad' && s.text.includes('VQ.EXE') && s.name !== 'rewritten',
+    JSON.stringify({ unchanged, text: s.text }));
+
+  // A palette opened before VQ.EXE stays: VQ.EXE's own colours become the
+  // original.
+  await open('#palette-file', 'SEA.RGB', seaBytes);
+  await open('#target-file', 'VQ.EXE', exe);
+  check('opening VQ.EXE keeps the palette opened before it', same(await swatches(), expectSwatches(sea)),
+    JSON.stringify(await swatches()));
+  const sure = await download('#install');
+  check('and installing then puts that palette in', sure.bytes.equals(makeExe(sea)), (await status()).text);
+  await page.focus('#revert');
+  await page.keyboard.press('Enter');
+  check('and its own colours are the ones to go back to', same(await swatches(), expectSwatches(original)));
+
   // The other language, and back.
   await page.focus('#language');
   await page.keyboard.press('Enter');
@@ -380,17 +414,16 @@ async function drive(page, browserName, work, downloads) {
     console.log(`# ${browserName}: ${shot}`);
   }
 
-  // Once a VQ.EXE with a block was open, one without takes its install and
-  // its colours' download away; the colours being edited can still be kept.
-  await open('#target-file', 'VQ.EXE', Buffer.alloc(500, 0x41));
+  // Once a VQ.EXE with a block is open, a file that cannot be used leaves it
+  // open as it was, and the message names that file.
+  await open('#target-file', 'NOBLOCK.EXE', Buffer.alloc(500, 0x41));
   s = await status();
-  check('a VQ.EXE without a block after one with it: no_block, no install',
-    s.name === 'no_block' && !(await installOffered()), JSON.stringify(s));
-  for (const button of ['#save-original', '#install']) {
-    const r = await refuses(button);
-    check(`then ${button} is disabled and refuses, downloading nothing`, r.ok, r.detail);
-  }
-  check('then the colours being edited can still be downloaded', await offered('#save-palette'));
+  check('a file without a block after VQ.EXE: no_block, naming the file', s.name === 'no_block' &&
+    s.text.includes('NOBLOCK.EXE'), JSON.stringify(s));
+  check('and VQ.EXE stays open: install and its colours still offered',
+    (await installOffered()) && (await offered('#save-original')) && (await offered('#save-palette')));
+  await open('#target-file', 'EMPTY.EXE', Buffer.alloc(0));
+  check('an empty file likewise', (await status()).text.includes('EMPTY.EXE') && (await installOffered()));
 
   await compareWithNative(open, download, status);
   await measure(page, open);
@@ -454,6 +487,8 @@ async function measure(page, open) {
       }, { capture: true, once: true });
     });
   }, selector, event, answered);
+  // The colours of the VQ.EXE open, so that each opened shows its own.
+  await page.$eval('#revert', (b) => b.click());
   const opening = [];
   const firstSwatch = '0 ' + colours[0].map(hex2).join(' ');
   for (let i = 0; i < 5; i++) {
