@@ -473,8 +473,14 @@
     state.editing = null;
   }
 
-  // Reading a file takes a turn of the event loop; the message says so.
-  async function reading(file, use, unreadable) {
+  // Reading a file takes a turn of the event loop, longer for a large one;
+  // the message is busy until every read has ended. Of two files opened for
+  // the same slot, the last opened wins, whichever is read first.
+  const opened = { exe: 0, palette: 0 };
+  let reads = 0;
+  async function reading(slot, file, use, unreadable) {
+    const ticket = ++opened[slot];
+    reads++;
     ui.message.setAttribute('aria-busy', 'true');
     try {
       let bytes;
@@ -483,21 +489,21 @@
       } catch (e) {
         // Gone or not allowed since it was chosen: as the programs say of a
         // file they cannot read.
-        showCore(core.id(unreadable), file.name);
+        if (ticket === opened[slot]) showCore(core.id(unreadable), file.name);
         return;
       }
-      use(bytes);
+      if (ticket === opened[slot]) use(bytes);
     } finally {
-      ui.message.removeAttribute('aria-busy');
+      if (--reads === 0) ui.message.removeAttribute('aria-busy');
     }
   }
 
   function openExe(file) {
-    return reading(file, (bytes) => useExe(file, bytes), 'target_unreadable');
+    return reading('exe', file, (bytes) => useExe(file, bytes), 'target_unreadable');
   }
 
   function openPalette(file) {
-    return reading(file, (bytes) => usePalette(file, bytes), 'palette_unreadable');
+    return reading('palette', file, (bytes) => usePalette(file, bytes), 'palette_unreadable');
   }
 
   // Colours the user loaded or edited, rather than a VQ.EXE's own as opened.

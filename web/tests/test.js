@@ -414,6 +414,31 @@ async function drive(page, browserName, work, downloads) {
     console.log(`# ${browserName}: ${shot}`);
   }
 
+  // A large VQ.EXE dropped and a small one dropped at once: the last wins,
+  // though the large one's read ends later, and the message stays busy until
+  // both have ended.
+  const lastWins = await page.evaluate(async (small) => {
+    const drop = (file) => {
+      const dt = new DataTransfer();
+      dt.items.add(file);
+      document.dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
+    };
+    const large = new Uint8Array(64 * 1024 * 1024);
+    large.set(new TextEncoder().encode('pal98 grb\0'), large.length - 100);
+    drop(new File([large], 'LARGE.EXE'));
+    drop(new File([new Uint8Array(small)], 'SMALL.EXE'));
+    const message = document.getElementById('message');
+    await new Promise((done) => setTimeout(done, 0));
+    const busy = message.hasAttribute('aria-busy');
+    for (let waited = 0; message.hasAttribute('aria-busy') && waited < 10000; waited += 20)
+      await new Promise((done) => setTimeout(done, 20));
+    await new Promise((done) => setTimeout(done, 500));
+    return { busy, text: message.innerText };
+  }, [...makeExe(sea)]);
+  check('of two VQ.EXE files dropped at once the last wins', same(await swatches(), expectSwatches(sea)) &&
+    lastWins.busy && lastWins.text.includes('SMALL.EXE'), JSON.stringify(lastWins));
+  await page.$eval('#revert', (b) => b.click());
+
   // Once a VQ.EXE with a block is open, a file that cannot be used leaves it
   // open as it was, and the message names that file.
   await open('#target-file', 'NOBLOCK.EXE', Buffer.alloc(500, 0x41));
