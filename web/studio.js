@@ -412,6 +412,22 @@
     const explained = document.createElement('p');
     explained.textContent = meaning;
     ui.message.replaceChildren(line, explained);
+    revealAnswer();
+  }
+
+  // The one message, moved to the end of the section whose action it
+  // answers, so that the answer shows where the user is looking.
+  let reveal = false;
+  function beside(element) {
+    const section = element.closest('section');
+    if (section && ui.message.parentNode !== section) section.append(ui.message);
+    reveal = true;
+  }
+
+  // Scrolls the answer into sight once it is written, where an action asked.
+  function revealAnswer() {
+    if (reveal) ui.message.scrollIntoView({ block: 'nearest' });
+    reveal = false;
   }
 
   // A note of the page's own, kept as a key so a language switch redoes it.
@@ -423,6 +439,7 @@
     ui.message.className = tone || '';
     delete ui.message.dataset.message;
     ui.message.replaceChildren(p);
+    revealAnswer();
   }
 
   function showLast() {
@@ -499,10 +516,12 @@
   }
 
   function openExe(file) {
+    beside(ui.targetFile);
     return reading('exe', file, (bytes) => useExe(file, bytes), 'target_unreadable');
   }
 
   function openPalette(file) {
+    beside(ui.targetFile);
     return reading('palette', file, (bytes) => usePalette(file, bytes), 'palette_unreadable');
   }
 
@@ -577,6 +596,7 @@
   }
 
   function install() {
+    beside(ui.install);
     if (!state.exe) return showNote('no_exe', null, 'bad');
     if (same(state.colours, core.find(state.exe.bytes).rgb)) return showNote('unchanged', state.exe.name, 'bad');
     const patched = core.patch(Uint8Array.from(state.exe.bytes), state.colours);
@@ -585,6 +605,7 @@
   }
 
   async function copyListing() {
+    beside(ui.copy);
     if (!state.colours) return showNote('no_colours', null, 'bad');
     try {
       await navigator.clipboard.writeText(ui.listing.value);
@@ -655,6 +676,7 @@
     ui.undo.addEventListener('click', () => step(state.undo, state.redo));
     ui.redo.addEventListener('click', () => step(state.redo, state.undo));
     ui.revert.addEventListener('click', () => {
+      beside(ui.revert);
       if (!state.original) return;
       setColours(state.original);
       showNote('reverted', null, 'good');
@@ -676,12 +698,14 @@
     // The buttons are disabled while there is nothing to save; a click that
     // comes anyway is refused rather than answered with an empty file.
     ui.savePalette.addEventListener('click', () => {
+      beside(ui.savePalette);
       if (!state.colours) return showNote('no_colours', null, 'bad');
       const name = paletteName();
       download(state.colours, name);
       showNote('saved', name, 'good');
     });
     ui.saveOriginal.addEventListener('click', () => {
+      beside(ui.saveOriginal);
       if (!state.original) return showNote('no_exe', null, 'bad');
       download(state.original, 'ORIGINAL.RGB');
       showNote('saved', 'ORIGINAL.RGB', 'good');

@@ -353,6 +353,15 @@ async function drive(page, browserName, work, downloads) {
   const installed = await download('#install');
   const expected = makeExe(sea);
   s = await status();
+  // The answer shows beside the action, in sight, in the one live region.
+  const near = await page.evaluate(() => {
+    const m = document.getElementById('message').getBoundingClientRect();
+    const b = document.getElementById('install').getBoundingClientRect();
+    return { gap: m.top - b.bottom, inView: m.top >= 0 && m.bottom <= window.innerHeight + 1,
+      regions: document.querySelectorAll('[role="status"]').length };
+  });
+  check('the install\'s answer shows just below its button, in sight', near.gap >= 0 && near.gap < 120 &&
+    near.inView && near.regions === 1, JSON.stringify(near));
   check('installing downloads VQ.EXE patched as rid patches it', installed.name === 'VQ.EXE' &&
     installed.bytes.equals(expected) && s.name === 'rewritten' && s.text.includes('VQ.exe を書き換えました.'),
     `${installed.name}, ${installed.bytes.length} bytes, ${s.text}`);
