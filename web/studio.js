@@ -30,6 +30,7 @@
       colours_heading: 'Colours',
       over_hint: 'A value marked ! is above 0f; the program shows it at full strength.',
       edit_heading: 'Edit colour',
+      edit_heading_after: '',
       red: 'Red', green: 'Green', blue: 'Blue',
       undo: 'Undo', redo: 'Redo',
       revert: 'Back to VQ.EXE\'s colours',
@@ -55,6 +56,7 @@
       copied: 'The listing is copied.',
       copy_selected: 'The listing is selected: press Ctrl+C to copy it.',
       saved: (name) => `${name} is offered for download.`,
+      saved_as: ({ name, typed }) => `"${typed}" cannot be a DOS name, so ${name} is offered for download: a name is up to 8 letters, digits, - or _.`,
       no_exe: 'Open VQ.EXE first.',
       no_colours: 'Open VQ.EXE or a palette first.',
       not_ready: 'The page could not start its core.',
@@ -86,7 +88,8 @@
       loading: '準備しています…',
       colours_heading: '色',
       over_hint: '! の付いた値は 0f より大きく、プログラムでは最も明るく表示されます。',
-      edit_heading: '色を編集',
+      edit_heading: '色',
+      edit_heading_after: ' を編集',
       red: '赤', green: '緑', blue: '青',
       undo: '元に戻す', redo: 'やり直す',
       revert: 'VQ.EXE の色に戻す',
@@ -112,6 +115,7 @@
       copied: '一覧をコピーしました。',
       copy_selected: '一覧を選択しました。Ctrl+C でコピーしてください。',
       saved: (name) => `${name} をダウンロードできます。`,
+      saved_as: ({ name, typed }) => `「${typed}」は DOS の名前にできないので、${name} としてダウンロードできます。名前は 8 文字までの英数字、- と _ です。`,
       no_exe: '先に VQ.EXE を開いてください。',
       no_colours: '先に VQ.EXE かパレットを開いてください。',
       not_ready: 'ページの準備ができませんでした。',
@@ -590,9 +594,12 @@
     setTimeout(() => URL.revokeObjectURL(url), 1000);
   }
 
+  // The name typed, as a DOS name: up to 8 letters, digits, - or _, in
+  // upper case, with .RGB; whether it had to change more than that.
   function paletteName() {
-    const base = ui.name.value.trim().replace(/\.rgb$/i, '').replace(/[^A-Za-z0-9_-]/g, '').toUpperCase();
-    return (base || 'PALETTE') + '.RGB';
+    const typed = ui.name.value.trim().replace(/\.rgb$/i, '');
+    const base = typed.replace(/[^A-Za-z0-9_-]/g, '').slice(0, 8).toUpperCase();
+    return { name: (base || 'PALETTE') + '.RGB', changed: base !== typed.toUpperCase(), typed: ui.name.value.trim() };
   }
 
   function install() {
@@ -700,9 +707,10 @@
     ui.savePalette.addEventListener('click', () => {
       beside(ui.savePalette);
       if (!state.colours) return showNote('no_colours', null, 'bad');
-      const name = paletteName();
+      const { name, changed, typed } = paletteName();
       download(state.colours, name);
-      showNote('saved', name, 'good');
+      if (changed) showNote('saved_as', { name, typed }, 'good');
+      else showNote('saved', name, 'good');
     });
     ui.saveOriginal.addEventListener('click', () => {
       beside(ui.saveOriginal);

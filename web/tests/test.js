@@ -373,6 +373,19 @@ async function drive(page, browserName, work, downloads) {
   const saved = await download('#save-palette');
   check('the palette downloads as 48 bytes', saved.name === 'BLUESEA.RGB' && saved.bytes.equals(fileOrder(sea)),
     `${saved.name} ${saved.bytes.toString('hex')}`);
+  // A name DOS cannot take is said to have changed; one it can, in another
+  // case or with .rgb, is taken quietly.
+  for (const [typed, want, renamed] of [['夕焼け', 'PALETTE.RGB', true], ['sunset.rgb', 'SUNSET.RGB', false],
+    ['verylongname', 'VERYLONG.RGB', true]]) {
+    await page.focus('#palette-name');
+    await chord('Control', 'a');
+    await page.keyboard.type(typed);
+    const got = await download('#save-palette');
+    const said = (await status()).text;
+    check(`the palette name "${typed}" downloads as ${want}${renamed ? ', saying so' : ''}`, got.name === want &&
+      said.includes(want) && said.includes(typed) === renamed, `${got.name}: ${said}`);
+  }
+  check('the palette chooser offers .hex lists', (await page.$eval('#palette-file', (e) => e.accept)).includes('.hex'));
   const kept = await download('#save-original');
   check('VQ.EXE\'s colours download as ORIGINAL.RGB', kept.name === 'ORIGINAL.RGB' && kept.bytes.equals(fileOrder(original)));
   await page.focus('#revert');
@@ -405,9 +418,11 @@ async function drive(page, browserName, work, downloads) {
   // The other language, and back.
   await page.focus('#language');
   await page.keyboard.press('Enter');
-  const ja = await page.evaluate(() => [document.documentElement.lang, document.getElementById('install').textContent]);
+  const ja = await page.evaluate(() => [document.documentElement.lang, document.getElementById('install').textContent,
+    document.getElementById('edit-heading').textContent]);
   await page.keyboard.press('Enter');
   check('the words switch to Japanese', ja[0] === 'ja' && /書き込/.test(ja[1]), JSON.stringify(ja));
+  check('the editor\'s heading reads as Japanese does: 色 k を編集', /^色 \S+ を編集/.test(ja[2].trim()), JSON.stringify(ja[2]));
 
   // The layout at both ends, looked at by a person from the screenshots.
   for (const width of [320, 1280]) {
