@@ -425,6 +425,16 @@ async function drive(page, browserName, work, downloads) {
   check('the editor\'s heading reads as Japanese does: 色 k を編集', /^色 \S+ を編集/.test(ja[2].trim()), JSON.stringify(ja[2]));
 
   // The layout at both ends, looked at by a person from the screenshots.
+  // Values past 0f, the widest labels, at both ends.
+  await open('#palette-file', 'OVER.TXT', Buffer.from('ff ff ff\n'.repeat(16)));
+  for (const width of [320, 1280]) {
+    await page.setViewport({ width, height: 900 });
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    const spilt = await page.$$eval('#swatches [role="radio"]', (els) => els.filter((e) =>
+      [...e.querySelectorAll('*')].some((c) => c.getBoundingClientRect().right > e.getBoundingClientRect().right + 0.5)).length);
+    check(`values past 0f stay inside their swatches at ${width} px`, spilt === 0, `${spilt} swatches spill`);
+  }
+  await chord('Control', 'z');
   for (const width of [320, 1280]) {
     await page.setViewport({ width, height: 900 });
     // The preview is fitted to its room when the room has been measured,
