@@ -56,6 +56,9 @@
       copied: 'The listing is copied.',
       copy_selected: 'The listing is selected: press Ctrl+C to copy it.',
       saved: (name) => `${name} is offered for download.`,
+      vga_levels: ({ name, max, over }) => `${name} holds values up to ${max}, as a VGA palette does (0 to 63). The program shows 0 to 15, so ${over} of its colours show at full strength. Its values are loaded as they are.`,
+      divide_levels: 'Divide every value by 4',
+      divided: 'Every value is divided by 4 (Undo brings back the ones before).',
       saved_as: ({ name, typed }) => `"${typed}" cannot be a DOS name, so ${name} is offered for download: a name is up to 8 letters, digits, - or _.`,
       no_exe: 'Open VQ.EXE first.',
       no_colours: 'Open VQ.EXE or a palette first.',
@@ -115,6 +118,9 @@
       copied: '一覧をコピーしました。',
       copy_selected: '一覧を選択しました。Ctrl+C でコピーしてください。',
       saved: (name) => `${name} をダウンロードできます。`,
+      vga_levels: ({ name, max, over }) => `${name} には ${max} までの値があり、VGA のパレット (0 から 63) のようです。プログラムが表示するのは 0 から 15 なので、${over} 色が最も明るく表示されます。値はそのまま読み込みました。`,
+      divide_levels: 'すべての値を 4 で割る',
+      divided: 'すべての値を 4 で割りました (元に戻すと前の値に戻ります)。',
       saved_as: ({ name, typed }) => `「${typed}」は DOS の名前にできないので、${name} としてダウンロードできます。名前は 8 文字までの英数字、- と _ です。`,
       no_exe: '先に VQ.EXE を開いてください。',
       no_colours: '先に VQ.EXE かパレットを開いてください。',
@@ -443,6 +449,7 @@
     ui.message.className = tone || '';
     delete ui.message.dataset.message;
     ui.message.replaceChildren(p);
+    if (key === 'vga_levels') ui.message.append(divideButton());
     revealAnswer();
   }
 
@@ -488,6 +495,20 @@
     // A drag of a slider or the digits typed into a field make one step.
     setColours(next, state.editing === i);
     state.editing = i;
+  }
+
+  // The offer beside a VGA palette's note: each value divided by 4, as one
+  // step to undo.
+  function divideButton() {
+    const b = document.createElement('button');
+    b.type = 'button';
+    b.id = 'divide-levels';
+    b.textContent = words().divide_levels;
+    b.addEventListener('click', () => {
+      setColours(state.colours.map((v) => v >> 2));
+      showNote('divided', null, 'good');
+    });
+    return b;
   }
 
   function endEdit() {
@@ -572,6 +593,14 @@
     const base = file.name.replace(/\.[^.]*$/, '').replace(/[^A-Za-z0-9_-]/g, '').slice(0, 8);
     if (base) ui.name.value = base.toUpperCase();
     setColours(got.rgb);
+    // A VGA's palette holds 0 to 63: shown as it is, most of it would be
+    // white. Said, with the division offered, never done unasked.
+    const max = Math.max(...got.rgb);
+    if (binary && max > BRIGHTEST && max <= 63) {
+      let over = 0;
+      for (let k = 0; k < 48; k += 3) if (got.rgb.slice(k, k + 3).some((v) => v > BRIGHTEST)) over++;
+      return showNote('vga_levels', { name: file.name, max, over }, 'bad');
+    }
     showNote('opened_palette', file.name, 'good');
   }
 

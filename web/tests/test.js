@@ -425,6 +425,21 @@ async function drive(page, browserName, work, downloads) {
   check('the editor\'s heading reads as Japanese does: 色 k を編集', /^色 \S+ を編集/.test(ja[2].trim()), JSON.stringify(ja[2]));
 
   // The layout at both ends, looked at by a person from the screenshots.
+  // A VGA palette, levels 0 to 63: loaded as it is, what it looks like said,
+  // and the division offered.
+  const vga = [];
+  for (let k = 0; k < 16; k++) vga.push([4 * k + 3, 4 * k, 63 - 4 * k]);
+  await open('#palette-file', 'VGA.RGB', fileOrder(vga));
+  const offer = await status();
+  check('a palette of VGA levels is loaded as it is, and said to be one', same(await swatches(), expectSwatches(vga)) &&
+    offer.text.includes('VGA') && offer.text.includes('63'), offer.text);
+  await page.focus('#divide-levels');
+  await page.keyboard.press('Enter');
+  check('and divided by 4 when asked', same(await swatches(), expectSwatches(vga.map((c) => c.map((v) => v >> 2)))),
+    JSON.stringify(await swatches()));
+  await chord('Control', 'z');
+  await chord('Control', 'z');
+
   // Values past 0f, the widest labels, at both ends.
   await open('#palette-file', 'OVER.TXT', Buffer.from('ff ff ff\n'.repeat(16)));
   for (const width of [320, 1280]) {
