@@ -121,11 +121,20 @@ line_kind plain_line(char* line, std::size_t n, unsigned char rgb[3]) {
   if (n_words == 0) return line_kind::nothing;
   if (n_words == 1) {
     w.next(word, size);
+    unsigned v;
+    // "#rgb": each digit a level as it is.
+    if (size == 4 && word[0] == '#') {
+      if (!number(word + 1, 3, 16, v)) return line_kind::not_a_colour;
+      for (std::size_t c = 0; c < 3; ++c) {
+        number(word + 1 + c, 1, 16, v);
+        rgb[c] = static_cast<unsigned char>(v);
+      }
+      return line_kind::colour;
+    }
     if (size == 7 && word[0] == '#') {
       ++word;
       --size;
     }
-    unsigned v;
     if (size != 6 || !number(word, size, 16, v)) return line_kind::not_a_colour;
     for (std::size_t c = 0; c < 3; ++c) {
       number(word + 2 * c, 2, 16, v);

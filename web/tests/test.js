@@ -348,6 +348,8 @@ async function drive(page, browserName, work, downloads) {
   await open('#palette-file', 'LIST.RGB', Buffer.from(sea.map((c) => '#' + c.map((v) => hex2(v * 17)).join('')).join('\n') + '\n'));
   check('a list of colour codes is read as one whatever its name', same(await swatches(), expectSwatches(sea)),
     (await status()).text);
+  await open('#palette-file', 'LEVELS.HEX', Buffer.from(sea.map((c) => '#' + c.map((v) => v.toString(16)).join('')).join('\r\n')));
+  check('#rgb codes give each digit as a level', same(await swatches(), expectSwatches(sea)), (await status()).text);
 
   // Install: the core's patch of VQ.EXE, under VQ.EXE's name.
   const installed = await download('#install');
