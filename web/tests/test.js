@@ -254,6 +254,13 @@ async function drive(page, browserName, work, downloads) {
   // A VQ.EXE without the marker: the core's message, nothing to install.
   await open('#target-file', 'VQ.EXE', Buffer.alloc(500, 0x41));
   let s = await status();
+  // The page's own words speak to a person without a command line.
+  const jargon = /rid-show|\b0f\b|pal98/;
+  const own = await page.$$eval('[data-text], [data-text-label]', (els) => els.map((e) => e.textContent + ' ' +
+    (e.getAttribute('aria-label') || '')));
+  const meaning = s.text.split('\n').slice(1).join(' ');
+  check('the page\'s words use no command-line jargon', !own.some((t) => jargon.test(t)) && !jargon.test(meaning),
+    JSON.stringify(own.filter((t) => jargon.test(t)).concat(jargon.test(meaning) ? [meaning] : [])));
   check('a VQ.EXE without a block gives no_block, and no install', s.name === 'no_block' &&
     s.text.includes('VQ.exe にはパレットブロックがありません.') && !(await installOffered()), JSON.stringify(s));
 
