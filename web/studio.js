@@ -10,6 +10,11 @@
   const same = (a, b) => a.length === b.length && a.every((v, i) => v === b[i]);
   const shown = (v) => (v <= BRIGHTEST ? v * 17 : 255);
   const hex2 = (v) => v.toString(16).padStart(2, '0');
+  // A level typed as the swatches show it, in hex: f, 0c or 0x0a; NaN else.
+  const typedLevel = (text) => {
+    const m = /^\s*(?:0x)?([0-9a-f]{1,2})\s*$/i.exec(text);
+    return m ? parseInt(m[1], 16) : NaN;
+  };
   const DIGITS = '0123456789ABCDEF';
   const CHANNELS = ['red', 'green', 'blue'];
 
@@ -332,7 +337,7 @@
     values.forEach((v, c) => {
       const level = Math.min(v, BRIGHTEST);
       // Leave a field alone while someone types into it.
-      if (document.activeElement !== ui.numbers[c] || Number(ui.numbers[c].value) !== v) ui.numbers[c].value = level;
+      if (document.activeElement !== ui.numbers[c] || typedLevel(ui.numbers[c].value) !== v) ui.numbers[c].value = level.toString(16);
       ui.ranges[c].value = level;
       ui.ranges[c].setAttribute('aria-valuetext', v > BRIGHTEST ? hex2(v) + ' !' : String(level));
     });
@@ -701,7 +706,8 @@
     });
     ui.numbers.forEach((el, c) => {
       el.addEventListener('input', () => {
-        if (el.value !== '') setChannel(c, el.value);
+        const v = typedLevel(el.value);
+        if (!Number.isNaN(v)) setChannel(c, v);
       });
       el.addEventListener('change', () => {
         endEdit();

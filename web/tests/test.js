@@ -299,7 +299,7 @@ async function drive(page, browserName, work, downloads) {
   await page.keyboard.press('ArrowRight');
   await page.focus('#blue-number');
   await chord('Control', 'a');
-  await page.keyboard.type('12');
+  await page.keyboard.type('c');
   await page.keyboard.press('Tab');
   const edited = original.map((c) => c.slice());
   edited[5] = [7, 10, 12];
@@ -307,7 +307,7 @@ async function drive(page, browserName, work, downloads) {
     (await swatches())[5] === expectSwatches(edited)[5] && same(await pixel(110, 120), edited[5].map(shown)),
     (await swatches())[5]);
 
-  // Typing "12" is one step; the two arrow presses are two.
+  // Typing "c" is one step; the two arrow presses are two.
   const afterUndo = original.map((c) => c.slice());
   afterUndo[5] = [7, 10, 3];
   const afterTwo = original.map((c) => c.slice());
@@ -322,6 +322,17 @@ async function drive(page, browserName, work, downloads) {
   check('undo and redo step through the edits, each arrow press one step',
     same(steps, [afterUndo, afterTwo, original].map((c) => expectSwatches(c)[5])) &&
     redone === expectSwatches(edited)[5], `${steps.join(' / ')} / ${redone}`);
+  // A level is typed as the swatches show it, in hex.
+  const typed = [];
+  for (const text of ['f', '0x0a', '0c']) {
+    await page.focus('#blue-number');
+    await chord('Control', 'a');
+    await page.keyboard.type(text);
+    await page.keyboard.press('Tab');
+    typed.push([(await swatches())[5], await page.$eval('#blue-number', (e) => e.value)]);
+  }
+  check('a level is typed in hex: f, 0x0a and 0c, and shown so', same(typed,
+    [['5 07 0a 0f', 'f'], ['5 07 0a 0a', 'a'], ['5 07 0a 0c', 'c']]), JSON.stringify(typed));
   const editedFile = await download('#save-palette');
   check('the edited colours download as exactly the bytes set', editedFile.name === 'PALETTE.RGB' &&
     editedFile.bytes.equals(fileOrder(edited)), `${editedFile.name} ${editedFile.bytes.toString('hex')}`);
