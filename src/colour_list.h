@@ -5,10 +5,10 @@
 // a line, or as a terminal shows it, led by the index, with "!" marks and
 // the swatches' escape sequences), hex colour codes ("#rrggbb" or "rrggbb"
 // a line, or "#rgb"), a GIMP palette or a JASC palette, told apart by their
-// content. The listing's values, and #rgb's digits, are levels as they are;
-// a 0-255 value of the others becomes the nearest level the program shows,
-// v/17 rounded. CR LF line ends, a UTF-8 byte-order mark, blank lines and
-// blanks around a colour, however many, are all taken.
+// content. The listing's values are the bytes as they are and #rgb's digits
+// levels; a 0-255 value of the others becomes the nearest level the program
+// shows, v/17 rounded. CR LF line ends, a UTF-8 byte-order mark, blank lines
+// and blanks around a colour, however many, are all taken.
 
 #include "messages.h"
 #include "palette.h"
