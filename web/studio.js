@@ -700,9 +700,23 @@
       }
     });
 
+    // A drag is one step, and so is a run of arrow presses on one slider:
+    // the step ends when the slider is let go of, or left.
     ui.ranges.forEach((el, c) => {
+      let keyed = false;
+      el.addEventListener('keydown', () => { keyed = true; });
+      el.addEventListener('pointerdown', () => {
+        keyed = false;
+        endEdit();
+      });
       el.addEventListener('input', () => setChannel(c, el.value));
-      el.addEventListener('change', endEdit);
+      el.addEventListener('change', () => {
+        if (!keyed) endEdit();
+      });
+      el.addEventListener('blur', () => {
+        keyed = false;
+        endEdit();
+      });
     });
     ui.numbers.forEach((el, c) => {
       el.addEventListener('input', () => {

@@ -307,20 +307,18 @@ async function drive(page, browserName, work, downloads) {
     (await swatches())[5] === expectSwatches(edited)[5] && same(await pixel(110, 120), edited[5].map(shown)),
     (await swatches())[5]);
 
-  // Typing "c" is one step; the two arrow presses are two.
+  // Typing "c" is one step, and so is the run of two arrow presses.
   const afterUndo = original.map((c) => c.slice());
   afterUndo[5] = [7, 10, 3];
-  const afterTwo = original.map((c) => c.slice());
-  afterTwo[5] = [6, 10, 3];
   const steps = [];
-  for (let i = 0; i < 3; i++) {
+  for (let i = 0; i < 2; i++) {
     await chord('Control', 'z');
     steps.push((await swatches())[5]);
   }
-  for (let i = 0; i < 3; i++) await chord('Control', 'y');
+  for (let i = 0; i < 2; i++) await chord('Control', 'y');
   const redone = (await swatches())[5];
-  check('undo and redo step through the edits, each arrow press one step',
-    same(steps, [afterUndo, afterTwo, original].map((c) => expectSwatches(c)[5])) &&
+  check('undo and redo step through the edits, a run of arrow presses one step',
+    same(steps, [afterUndo, original].map((c) => expectSwatches(c)[5])) &&
     redone === expectSwatches(edited)[5], `${steps.join(' / ')} / ${redone}`);
   // A level is typed as the swatches show it, in hex.
   const typed = [];
