@@ -252,6 +252,17 @@
 
   // Every change of the colours goes through here, so each is one step to
   // undo.
+  // The colours last opened, downloaded or installed: leaving the page with
+  // others, unsaved edits, is asked about first.
+  let kept = null;
+  function markKept() {
+    kept = state.colours && Uint8Array.from(state.colours);
+  }
+  function unsaved() {
+    return state.colours && kept && !same(state.colours, kept) &&
+      !(state.original && same(state.colours, state.original));
+  }
+
   function setColours(next, merge) {
     if (state.colours && !merge) state.undo.push(state.colours);
     if (!merge) endEdit();
@@ -576,6 +587,7 @@
       return showNote('opened_exe_kept', file.name, 'good');
     }
     setColours(found.rgb);
+    markKept();
     showNote('opened_exe', file.name, 'good');
   }
 
@@ -598,6 +610,7 @@
     const base = file.name.replace(/\.[^.]*$/, '').replace(/[^A-Za-z0-9_-]/g, '').slice(0, 8);
     if (base) ui.name.value = base.toUpperCase();
     setColours(got.rgb);
+    markKept();
     // A VGA's palette holds 0 to 63: shown as it is, most of it would be
     // white. Said, with the division offered, never done unasked.
     const max = Math.max(...got.rgb);
@@ -642,7 +655,10 @@
     if (same(state.colours, core.find(state.exe.bytes).rgb)) return showNote('unchanged', state.exe.name, 'bad');
     const patched = core.patch(Uint8Array.from(state.exe.bytes), state.colours);
     showCore(patched.id, state.exe.name);
-    if (core.succeeded(patched.id)) download(patched.exe, state.exe.name);
+    if (core.succeeded(patched.id)) {
+      download(patched.exe, state.exe.name);
+      markKept();
+    }
   }
 
   async function copyListing() {
@@ -672,6 +688,11 @@
     ui.paletteFile.addEventListener('change', () => {
       if (ui.paletteFile.files.length) openPalette(ui.paletteFile.files[0]);
       ui.paletteFile.value = '';
+    });
+    window.addEventListener('beforeunload', (e) => {
+      if (!unsaved()) return;
+      e.preventDefault();
+      e.returnValue = '';
     });
     document.addEventListener('dragover', (e) => {
       e.preventDefault();
@@ -758,6 +779,7 @@
       if (!state.colours) return showNote('no_colours', null, 'bad');
       const { name, changed, typed } = paletteName();
       download(state.colours, name);
+      markKept();
       if (changed) showNote('saved_as', { name, typed }, 'good');
       else showNote('saved', name, 'good');
     });

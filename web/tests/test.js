@@ -320,6 +320,13 @@ async function drive(page, browserName, work, downloads) {
   check('undo and redo step through the edits, a run of arrow presses one step',
     same(steps, [afterUndo, original].map((c) => expectSwatches(c)[5])) &&
     redone === expectSwatches(edited)[5], `${steps.join(' / ')} / ${redone}`);
+  // Leaving with edits not yet downloaded or installed is asked about first.
+  const leaving = () => page.evaluate(() => {
+    const e = new Event('beforeunload', { cancelable: true });
+    window.dispatchEvent(e);
+    return e.defaultPrevented;
+  });
+  const askedEdited = await leaving();
   // A level is typed as the swatches show it, in hex.
   const typed = [];
   for (const text of ['f', '0x0a', '0c']) {
@@ -332,6 +339,9 @@ async function drive(page, browserName, work, downloads) {
   check('a level is typed in hex: f, 0x0a and 0c, and shown so', same(typed,
     [['5 07 0a 0f', 'f'], ['5 07 0a 0a', 'a'], ['5 07 0a 0c', 'c']]), JSON.stringify(typed));
   const editedFile = await download('#save-palette');
+  const askedSaved = await leaving();
+  check('leaving with unsaved edits is asked about, and not once they are downloaded', askedEdited && !askedSaved,
+    JSON.stringify({ askedEdited, askedSaved }));
   check('the edited colours download as exactly the bytes set', editedFile.name === 'PALETTE.RGB' &&
     editedFile.bytes.equals(fileOrder(edited)), `${editedFile.name} ${editedFile.bytes.toString('hex')}`);
 
