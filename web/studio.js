@@ -403,8 +403,8 @@
     const box = ui.screen.parentElement;
     const padding = parseFloat(getComputedStyle(box).paddingLeft) + parseFloat(getComputedStyle(box).paddingRight);
     const room = box.clientWidth - padding - 2; // less the canvas's border
-    const scale = Math.floor(room / 320);
-    ui.screen.style.width = (scale < 1 ? room : 320 * scale) + 2 + 'px';
+    const scale = Math.max(1, Math.floor(room / 320));
+    ui.screen.style.width = 320 * scale + 2 + 'px';
   }
 
   function renderScreen() {

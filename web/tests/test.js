@@ -468,6 +468,24 @@ async function drive(page, browserName, work, downloads) {
   await chord('Control', 'z');
   await chord('Control', 'z');
 
+  // On a phone the preview stays in sight while a colour is edited, scaled
+  // by whole numbers.
+  await page.setViewport({ width: 360, height: 740 });
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  await page.focus('#blue-range');
+  await page.keyboard.press('ArrowUp');
+  const phone = await page.evaluate(() => {
+    const c = document.getElementById('screen');
+    const r = c.getBoundingClientRect();
+    const s = document.getElementById('blue-range').getBoundingClientRect();
+    return { top: r.top, bottom: r.bottom, slider: s.top, scale: c.clientWidth / c.width, height: window.innerHeight };
+  });
+  check('on a phone the preview stays in sight beside the slider being moved, at a whole scale',
+    phone.top >= 0 && phone.bottom <= phone.height && phone.slider >= phone.bottom && phone.slider < phone.height &&
+    Number.isInteger(phone.scale) && phone.scale >= 1, JSON.stringify(phone));
+  await chord('Control', 'z');
+  await page.setViewport({ width: 1280, height: 900 });
+
   // Values past 0f, the widest labels, at both ends.
   await open('#palette-file', 'OVER.TXT', Buffer.from('ff ff ff\n'.repeat(16)));
   for (const width of [320, 1280]) {
