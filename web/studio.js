@@ -47,6 +47,10 @@
       save_palette: 'Download palette',
       save_original: 'Download VQ.EXE\'s colours (ORIGINAL.RGB)',
       copy_listing: 'Copy listing',
+      export_gpl: 'Download as a GIMP palette (.gpl)',
+      export_pal: 'Download as a JASC palette (.pal)',
+      export_hex: 'Download as a hex list (.hex)',
+      no_export: 'A value above 15 cannot be written as a colour code: download the palette itself instead.',
       listing_label: 'The colours as text',
       install_heading: 'Install',
       install: 'Install into VQ.EXE and download it',
@@ -109,6 +113,10 @@
       save_palette: 'パレットをダウンロード',
       save_original: 'VQ.EXE の色をダウンロード (ORIGINAL.RGB)',
       copy_listing: '一覧をコピー',
+      export_gpl: 'GIMP のパレット (.gpl) でダウンロード',
+      export_pal: 'JASC のパレット (.pal) でダウンロード',
+      export_hex: '16 進数の一覧 (.hex) でダウンロード',
+      no_export: '15 より大きい値は色コードにできません。パレットそのものをダウンロードしてください。',
       listing_label: 'テキストにした色',
       install_heading: '書き込み',
       install: 'VQ.EXE に書き込んでダウンロード',
@@ -247,6 +255,7 @@
     ranges: CHANNELS.map((c) => $(c + '-range')), numbers: CHANNELS.map((c) => $(c + '-number')),
     undo: $('undo'), redo: $('redo'), revert: $('revert'), install: $('install'),
     saveOriginal: $('save-original'), savePalette: $('save-palette'), copy: $('copy-listing'),
+    exports: { gpl: $('export-gpl'), pal: $('export-pal'), hex: $('export-hex') },
     targetFile: $('target-file'), paletteFile: $('palette-file'), language: $('language'),
   };
 
@@ -288,6 +297,7 @@
     ui.revert.disabled = !(has && state.original);
     ui.saveOriginal.disabled = !state.original;
     ui.savePalette.disabled = !has;
+    Object.values(ui.exports).forEach((b) => { b.disabled = !has; });
     ui.copy.disabled = !has;
     ui.undo.disabled = state.undo.length === 0;
     ui.redo.disabled = state.redo.length === 0;
@@ -661,6 +671,27 @@
     }
   }
 
+  // The colours as the text formats rid-make reads back into the same 48
+  // bytes: each level k written as k*17, which it divides by 17 again.
+  const EXPORTS = {
+    gpl: (name, rgb) => `GIMP Palette\nName: ${name}\nColumns: 4\n#\n` +
+      rgb.map((c, k) => c.map((v) => String(v).padStart(3)).join(' ') + `\tColour ${DIGITS[k]}\n`).join(''),
+    pal: (name, rgb) => 'JASC-PAL\r\n0100\r\n16\r\n' + rgb.map((c) => c.join(' ') + '\r\n').join(''),
+    hex: (name, rgb) => rgb.map((c) => '#' + c.map(hex2).join('') + '\n').join(''),
+  };
+  function exportAs(kind, button) {
+    beside(button);
+    if (!state.colours) return showNote('no_colours', null, 'bad');
+    if (state.colours.some((v) => v > BRIGHTEST)) return showNote('no_export', null, 'bad');
+    const rgb = [];
+    for (let k = 0; k < 48; k += 3) rgb.push([...state.colours.slice(k, k + 3)].map((v) => v * 17));
+    const base = paletteName().name.replace(/\.RGB$/, '');
+    const name = `${base}.${kind}`;
+    download(new TextEncoder().encode(EXPORTS[kind](base, rgb)), name, 'text/plain');
+    markKept();
+    showNote('saved', name, 'good');
+  }
+
   async function copyListing() {
     beside(ui.copy);
     if (!state.colours) return showNote('no_colours', null, 'bad');
@@ -790,6 +821,7 @@
       showNote('saved', 'ORIGINAL.RGB', 'good');
     });
     ui.copy.addEventListener('click', copyListing);
+    Object.entries(ui.exports).forEach(([kind, b]) => b.addEventListener('click', () => exportAs(kind, b)));
     new ResizeObserver(fitScreen).observe(ui.screen.parentElement);
     ui.install.addEventListener('click', install);
     ui.language.addEventListener('click', () => {

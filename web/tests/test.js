@@ -401,6 +401,18 @@ async function drive(page, browserName, work, downloads) {
   const saved = await download('#save-palette');
   check('the palette downloads as 48 bytes', saved.name === 'BLUESEA.RGB' && saved.bytes.equals(fileOrder(sea)),
     `${saved.name} ${saved.bytes.toString('hex')}`);
+  // The colours as a GIMP palette, a JASC palette and a hex list: the page
+  // reads each back into the same colours, and so does rid-make.
+  for (const kind of ['gpl', 'pal', 'hex']) {
+    const got = await download(`#export-${kind}`);
+    const back = native ? nativeMakes('rid-make', [got.name, 'BACK.RGB'],
+      { [got.name]: stage(got.name, got.bytes) }, 'BACK.RGB') : null;
+    await open('#palette-file', got.name, got.bytes);
+    check(`the ${kind} export reads back as the same colours` + (native ? ', in the page and in rid-make' : ''),
+      got.name === `BLUESEA.${kind}` && same(await swatches(), expectSwatches(sea)) &&
+      (!back || back.equals(fileOrder(sea))), `${got.name}: ${got.bytes.toString()}`);
+  }
+
   // A name DOS cannot take is said to have changed; one it can, in another
   // case or with .rgb, is taken quietly.
   for (const [typed, want, renamed] of [['夕焼け', 'PALETTE.RGB', true], ['sunset.rgb', 'SUNSET.RGB', false],
