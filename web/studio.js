@@ -42,6 +42,7 @@
       keys_hint: 'Keys: arrows move between colours and change a value; Ctrl+Z undo, Ctrl+Y (or Ctrl+Shift+Z) redo.',
       preview_heading: 'On the program\'s screen',
       preview_label: 'Preview: 16 numbered bars in the current colours, as VQ.EXE shows them',
+      compare: 'Hold to see VQ.EXE\'s own colours',
       keep_heading: 'Keep',
       palette_name: 'Palette name',
       save_palette: 'Download palette',
@@ -108,6 +109,7 @@
       keys_hint: 'キー操作: 矢印キーで色を選び、値を変えます。Ctrl+Z で元に戻す、Ctrl+Y (または Ctrl+Shift+Z) でやり直す。',
       preview_heading: 'プログラムの画面での見え方',
       preview_label: 'プレビュー: 今の色で描いた 16 本の番号付きの帯 (VQ.EXE の表示と同じ)',
+      compare: '押している間 VQ.EXE の元の色を表示',
       keep_heading: '保存',
       palette_name: 'パレットの名前',
       save_palette: 'パレットをダウンロード',
@@ -417,13 +419,16 @@
     ui.screen.style.width = 320 * scale + 2 + 'px';
   }
 
+  // While compare is held, VQ.EXE's own colours.
+  let comparing = false;
   function renderScreen() {
     const rgba = screenImage.data;
+    const colours = comparing && state.original ? state.original : state.colours;
     for (let i = 0; i < screenIndices.length; i++) {
       const k = screenIndices[i] * 3;
-      rgba[4 * i] = shown(state.colours[k]);
-      rgba[4 * i + 1] = shown(state.colours[k + 1]);
-      rgba[4 * i + 2] = shown(state.colours[k + 2]);
+      rgba[4 * i] = shown(colours[k]);
+      rgba[4 * i + 1] = shown(colours[k + 1]);
+      rgba[4 * i + 2] = shown(colours[k + 2]);
       rgba[4 * i + 3] = 255;
     }
     screenContext.putImageData(screenImage, 0, 0);
@@ -821,6 +826,19 @@
       showNote('saved', 'ORIGINAL.RGB', 'good');
     });
     ui.copy.addEventListener('click', copyListing);
+    const compare = $('compare');
+    const hold = (on) => {
+      if (comparing === on) return;
+      comparing = on;
+      compare.setAttribute('aria-pressed', String(on));
+      if (state.colours) renderScreen();
+    };
+    compare.addEventListener('pointerdown', () => hold(true));
+    ['pointerup', 'pointerleave', 'pointercancel', 'blur'].forEach((e) => compare.addEventListener(e, () => hold(false)));
+    compare.addEventListener('keydown', (e) => {
+      if (e.key === ' ' || e.key === 'Enter') hold(true);
+    });
+    compare.addEventListener('keyup', () => hold(false));
     Object.entries(ui.exports).forEach(([kind, b]) => b.addEventListener('click', () => exportAs(kind, b)));
     new ResizeObserver(fitScreen).observe(ui.screen.parentElement);
     ui.install.addEventListener('click', install);

@@ -327,6 +327,15 @@ async function drive(page, browserName, work, downloads) {
     return e.defaultPrevented;
   });
   const askedEdited = await leaving();
+  // Compare: held, the preview shows VQ.EXE's own colours; let go, the edit.
+  await page.focus('#compare');
+  await page.keyboard.down(' ');
+  const held = await pixel(110, 120);
+  await page.keyboard.up(' ');
+  const letGo = await pixel(110, 120);
+  check('holding compare shows VQ.EXE\'s own colours, letting go the edited ones',
+    same(held, original[5].map(shown)) && same(letGo, edited[5].map(shown)), JSON.stringify([held, letGo]));
+
   // A level is typed as the swatches show it, in hex.
   const typed = [];
   for (const text of ['f', '0x0a', '0c']) {
