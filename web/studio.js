@@ -48,6 +48,9 @@
       save_palette: 'Download palette',
       save_original: 'Download VQ.EXE\'s colours (ORIGINAL.RGB)',
       copy_listing: 'Copy listing',
+      codes_hint: 'Each colour as a code: #rgb, each digit a level 0 to f, or #rrggbb. A list of colours pasted anywhere on the page opens as a palette.',
+      code_label: (k) => `Colour ${k} as a code`,
+      pasted: 'The pasted colours',
       export_gpl: 'Download as a GIMP palette (.gpl)',
       export_pal: 'Download as a JASC palette (.pal)',
       export_hex: 'Download as a hex list (.hex)',
@@ -115,6 +118,9 @@
       save_palette: 'パレットをダウンロード',
       save_original: 'VQ.EXE の色をダウンロード (ORIGINAL.RGB)',
       copy_listing: '一覧をコピー',
+      codes_hint: '各色のコード: #rgb (各桁が 0 から f の段階) または #rrggbb。色の一覧をページのどこかに貼り付けると、パレットとして開きます。',
+      code_label: (k) => `色 ${k} のコード`,
+      pasted: '貼り付けた色',
       export_gpl: 'GIMP のパレット (.gpl) でダウンロード',
       export_pal: 'JASC のパレット (.pal) でダウンロード',
       export_hex: '16 進数の一覧 (.hex) でダウンロード',
@@ -305,6 +311,7 @@
     ui.redo.disabled = state.redo.length === 0;
     if (!has) return;
     renderSwatches();
+    renderCodes();
     renderEditor();
     renderScreen();
     ui.listing.value = core.listing(state.colours);
@@ -317,6 +324,50 @@
 
   function css(k) {
     return 'rgb(' + colourOf(k).map(shown).join(',') + ')';
+  }
+
+  // A colour typed as a code: #rgb, each digit a level, or #rrggbb, each
+  // 0-255 value the nearest level (v/17 rounded, as rid-make takes it).
+  function typedColour(text) {
+    const t = text.trim().replace(/^#/, '');
+    if (/^[0-9a-f]{3}$/i.test(t)) return [...t].map((d) => parseInt(d, 16));
+    if (/^[0-9a-f]{6}$/i.test(t)) return [0, 2, 4].map((i) => Math.round(parseInt(t.slice(i, i + 2), 16) / 17));
+    return null;
+  }
+
+  // Each colour's code, #rgb; a value past f shows as f, as the program
+  // shows it.
+  function renderCodes() {
+    const codes = $('codes');
+    if (!codes.children.length) {
+      for (let k = 0; k < 16; k++) {
+        const label = document.createElement('label');
+        label.textContent = DIGITS[k];
+        const input = document.createElement('input');
+        input.type = 'text';
+        input.id = `colour-${k}`;
+        input.spellcheck = false;
+        input.autocomplete = 'off';
+        input.maxLength = 7;
+        input.addEventListener('change', () => {
+          const c = typedColour(input.value);
+          input.setAttribute('aria-invalid', String(!c));
+          if (!c) return;
+          const next = Uint8Array.from(state.colours);
+          next.set(c, 3 * k);
+          if (!same(next, state.colours)) setColours(next);
+          else renderCodes();
+        });
+        label.appendChild(input);
+        codes.appendChild(label);
+      }
+    }
+    [...codes.querySelectorAll('input')].forEach((input, k) => {
+      input.setAttribute('aria-label', words().code_label(DIGITS[k]));
+      if (document.activeElement === input && input.getAttribute('aria-invalid') === 'true') return;
+      input.value = '#' + colourOf(k).map((v) => Math.min(v, BRIGHTEST).toString(16)).join('');
+      input.removeAttribute('aria-invalid');
+    });
   }
 
   function renderSwatches() {
@@ -611,7 +662,8 @@
     return bytes.every((b) => b >= 0x20 || b === 0x09 || b === 0x0a || b === 0x0d || b === 0x1b);
   }
 
-  function usePalette(file, bytes) {
+  // `named`: the palette's name is taken from the file's.
+  function usePalette(file, bytes, named = true) {
     // Told by content, whatever the name: text as rid-make reads a list,
     // anything else as rid reads a palette file.
     const binary = !isText(bytes);
@@ -623,7 +675,7 @@
       return;
     }
     const base = file.name.replace(/\.[^.]*$/, '').replace(/[^A-Za-z0-9_-]/g, '').slice(0, 8);
-    if (base) ui.name.value = base.toUpperCase();
+    if (named && base) ui.name.value = base.toUpperCase();
     setColours(got.rgb);
     markKept();
     // A VGA's palette holds 0 to 63: shown as it is, most of it would be
@@ -729,6 +781,16 @@
       if (!unsaved()) return;
       e.preventDefault();
       e.returnValue = '';
+    });
+    // A list of colours pasted anywhere but into a field opens as a palette.
+    document.addEventListener('paste', (e) => {
+      const t = e.target;
+      if (t && (t.tagName === 'INPUT' || t.tagName === 'TEXTAREA')) return;
+      const text = e.clipboardData && e.clipboardData.getData('text/plain');
+      if (!text) return;
+      e.preventDefault();
+      beside(ui.paletteFile);
+      usePalette({ name: words().pasted }, new TextEncoder().encode(text), false);
     });
     document.addEventListener('dragover', (e) => {
       e.preventDefault();

@@ -336,6 +336,20 @@ async function drive(page, browserName, work, downloads) {
   check('holding compare shows VQ.EXE\'s own colours, letting go the edited ones',
     same(held, original[5].map(shown)) && same(letGo, edited[5].map(shown)), JSON.stringify([held, letGo]));
 
+  // Each colour as a code: #rgb levels, #rrggbb scaled as rid-make scales;
+  // something else is marked and changes nothing.
+  const codes = [];
+  for (const text of ['#123', '#ffeedd', 'zz', '#7ac']) {
+    await page.focus('#colour-5');
+    await chord('Control', 'a');
+    await page.keyboard.type(text);
+    await page.keyboard.press('Tab');
+    codes.push([(await swatches())[5], await page.$eval('#colour-5', (e) => e.value + ' ' + e.getAttribute('aria-invalid'))]);
+  }
+  check('a colour is typed as a code, #rgb or #rrggbb, and a wrong one marked', same(codes,
+    [['5 01 02 03', '#123 null'], ['5 0f 0e 0d', '#fed null'], ['5 0f 0e 0d', 'zz true'], ['5 07 0a 0c', '#7ac null']]),
+    JSON.stringify(codes));
+
   // A level is typed as the swatches show it, in hex.
   const typed = [];
   for (const text of ['f', '0x0a', '0c']) {
@@ -353,6 +367,26 @@ async function drive(page, browserName, work, downloads) {
     JSON.stringify({ askedEdited, askedSaved }));
   check('the edited colours download as exactly the bytes set', editedFile.name === 'PALETTE.RGB' &&
     editedFile.bytes.equals(fileOrder(edited)), `${editedFile.name} ${editedFile.bytes.toString('hex')}`);
+
+  // A list pasted on the page opens as a palette would; the name stays. The
+  // paste is made by the test, whose data Firefox does not hand on.
+  const pasted = original.map((c, k) => [k, k, 15 - k]);
+  const carried = await page.evaluate((text) => {
+    const dt = new DataTransfer();
+    dt.setData('text/plain', text);
+    let data = '';
+    const hear = (e) => { data = e.clipboardData ? e.clipboardData.getData('text/plain') : ''; };
+    document.addEventListener('paste', hear, { capture: true, once: true });
+    document.body.dispatchEvent(new ClipboardEvent('paste', { clipboardData: dt, bubbles: true, cancelable: true }));
+    return data === text;
+  }, pasted.map((c) => '#' + c.map((v) => v.toString(16)).join('')).join('\n'));
+  if (carried) {
+    check('a list pasted on the page opens as a palette', same(await swatches(), expectSwatches(pasted)),
+      (await status()).text);
+    await chord('Control', 'z');
+  } else {
+    console.log(`skip - ${prefix}a list pasted on the page: a paste made by a script carries no data in this browser`);
+  }
 
   // Palettes refused with the core's message, the colours left as they were.
   await open('#palette-file', 'SHORT.RGB', Buffer.alloc(47, 1));
