@@ -17,8 +17,6 @@ constexpr std::size_t marker_size = sizeof marker;
 // position is tried once.
 constexpr std::size_t block_step = block_size - marker_size + 1;
 
-constexpr std::int64_t palette_gap = 16;  // marker's first byte to colour 0
-
 // The marker's bytes that programs hold least often, "98 " (text and code
 // are full of "pa" and "al"), are sought first; the whole marker is then
 // compared around them.

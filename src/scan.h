@@ -8,6 +8,7 @@
 #include "palette.h"
 
 constexpr std::size_t block_size = 4096;
+constexpr std::int64_t palette_gap = 16;  // marker's first byte to colour 0
 
 enum class search { found, none, unreadable };
 

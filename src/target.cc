@@ -50,13 +50,15 @@ bool target_file::close() {
 
 std::optional<message> read_block_colours(byte_source& target,
                                           unsigned char* block_buffer,
-                                          file_colours& palette) {
+                                          file_colours& palette,
+                                          std::int64_t* block_at) {
   block_colours colours;
   std::int64_t at = 0;
   if (auto failure = failure_of(find_colours(target, block_buffer, colours, at),
                                 message::no_block))
     return failure;
   palette = to_file_order(colours);
+  if (block_at) *block_at = at - palette_gap;
   return std::nullopt;
 }
 

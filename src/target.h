@@ -41,11 +41,13 @@ class target_file {
 };
 
 // The colours of the palette block in `target`, read through
-// `block_buffer` as rid reads it, in the palette file's order. The failure
-// to report, if any.
+// `block_buffer` as rid reads it, in the palette file's order, and where
+// given the block's offset (its marker's first byte) into `block_at`. The
+// failure to report, if any.
 std::optional<message> read_block_colours(byte_source& target,
                                           unsigned char* block_buffer,
-                                          file_colours& palette);
+                                          file_colours& palette,
+                                          std::int64_t* block_at = nullptr);
 
 // Writes `palette`, in the block's order, into the palette block of the
 // first marker in `target`; if the write fails part way, the old colours

@@ -51,6 +51,11 @@
       codes_hint: 'Each colour as a code: #rgb, each digit a level 0 to f, or #rrggbb. A list of colours pasted anywhere on the page opens as a palette.',
       code_label: (k) => `Colour ${k} as a code`,
       pasted: 'The pasted colours',
+      exe_slot: ({ name, size, at, sha }) => `${name}: ${size} bytes, its palette block at byte ${at} (0x${at.toString(16)})` +
+        (sha ? `; SHA-256 ${sha}` : ''),
+      installed_slot: (sha) => `The installed copy: SHA-256 ${sha}`,
+      palette_slot: ({ name, size }) => `${name}: ${size} bytes`,
+      offer_original: 'Keep its own colours first: download ORIGINAL.RGB',
       export_gpl: 'Download as a GIMP palette (.gpl)',
       export_pal: 'Download as a JASC palette (.pal)',
       export_hex: 'Download as a hex list (.hex)',
@@ -121,6 +126,11 @@
       codes_hint: '各色のコード: #rgb (各桁が 0 から f の段階) または #rrggbb。色の一覧をページのどこかに貼り付けると、パレットとして開きます。',
       code_label: (k) => `色 ${k} のコード`,
       pasted: '貼り付けた色',
+      exe_slot: ({ name, size, at, sha }) => `${name}: ${size} バイト、パレットブロックは ${at} バイト目 (0x${at.toString(16)})` +
+        (sha ? `。SHA-256 ${sha}` : ''),
+      installed_slot: (sha) => `書き込んだコピー: SHA-256 ${sha}`,
+      palette_slot: ({ name, size }) => `${name}: ${size} バイト`,
+      offer_original: '先に元の色を残す: ORIGINAL.RGB をダウンロード',
       export_gpl: 'GIMP のパレット (.gpl) でダウンロード',
       export_pal: 'JASC のパレット (.pal) でダウンロード',
       export_hex: '16 進数の一覧 (.hex) でダウンロード',
@@ -197,8 +207,8 @@
 
   const core = {
     find(exe) {
-      const r = callCore('studio_find', [exe], [48]);
-      return { id: r.id, rgb: r.outputs[0] };
+      const r = callCore('studio_find', [exe], [48, 8]);
+      return { id: r.id, rgb: r.outputs[0], blockAt: new DataView(r.outputs[1].buffer).getFloat64(0, true) };
     },
     patch(exe, rgb) {
       // The exe is patched in place, so it is an output as well as an input.
@@ -246,6 +256,7 @@
 
   const state = {
     exe: null,        // { name, bytes } of a VQ.EXE that has a palette block
+    paletteOpened: null, // { name, size } of the palette file last opened
     original: null,   // its colours, file order r,g,b
     colours: null,    // the colours being edited, file order r,g,b
     selected: 0,
@@ -310,6 +321,7 @@
     ui.undo.disabled = state.undo.length === 0;
     ui.redo.disabled = state.redo.length === 0;
     if (!has) return;
+    renderSlots();
     renderSwatches();
     renderCodes();
     renderEditor();
@@ -324,6 +336,27 @@
 
   function css(k) {
     return 'rgb(' + colourOf(k).map(shown).join(',') + ')';
+  }
+
+  // The files open, as patchers show them: name, size, where VQ.EXE's
+  // palette block is, and its SHA-256 before and after the install.
+  function renderSlots() {
+    const exe = $('exe-slot');
+    exe.hidden = !state.exe;
+    if (state.exe) {
+      const e = state.exe;
+      exe.textContent = words().exe_slot({ name: e.name, size: e.bytes.length, at: e.blockAt, sha: e.sha }) +
+        (e.installedSha ? '. ' + words().installed_slot(e.installedSha) : '');
+    }
+    const palette = $('palette-slot');
+    palette.hidden = !state.paletteOpened;
+    if (state.paletteOpened) palette.textContent = words().palette_slot(state.paletteOpened);
+  }
+
+  // The SHA-256 of `bytes` in hex, given to `done` where the browser has it.
+  function sha256(bytes, done) {
+    if (!(window.crypto && crypto.subtle)) return;
+    crypto.subtle.digest('SHA-256', bytes).then((d) => done([...new Uint8Array(d)].map(hex2).join('')), () => {});
   }
 
   // A colour typed as a code: #rgb, each digit a level, or #rrggbb, each
@@ -532,6 +565,7 @@
     delete ui.message.dataset.message;
     ui.message.replaceChildren(p);
     if (key === 'vga_levels') ui.message.append(divideButton());
+    if ((key === 'opened_exe' || key === 'opened_exe_kept') && state.original) ui.message.append(offerButton());
     revealAnswer();
   }
 
@@ -593,6 +627,16 @@
     return b;
   }
 
+  // Before the first install, the offer to keep VQ.EXE's own colours.
+  function offerButton() {
+    const b = document.createElement('button');
+    b.type = 'button';
+    b.id = 'offer-original';
+    b.textContent = words().offer_original;
+    b.addEventListener('click', () => ui.saveOriginal.click());
+    return b;
+  }
+
   function endEdit() {
     state.editing = null;
   }
@@ -646,7 +690,12 @@
       return;
     }
     const keep = chosenColours();
-    state.exe = { name: file.name, bytes };
+    const exe = { name: file.name, bytes, blockAt: found.blockAt };
+    state.exe = exe;
+    sha256(bytes, (sha) => {
+      exe.sha = sha;
+      if (state.colours) renderSlots();
+    });
     state.original = found.rgb;
     if (keep) {
       render();
@@ -676,6 +725,7 @@
     }
     const base = file.name.replace(/\.[^.]*$/, '').replace(/[^A-Za-z0-9_-]/g, '').slice(0, 8);
     if (named && base) ui.name.value = base.toUpperCase();
+    state.paletteOpened = { name: file.name, size: bytes.length };
     setColours(got.rgb);
     markKept();
     // A VGA's palette holds 0 to 63: shown as it is, most of it would be
@@ -725,6 +775,11 @@
     if (core.succeeded(patched.id)) {
       download(patched.exe, state.exe.name);
       markKept();
+      const exe = state.exe;
+      sha256(patched.exe, (sha) => {
+        exe.installedSha = sha;
+        renderSlots();
+      });
     }
   }
 

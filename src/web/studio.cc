@@ -77,14 +77,18 @@ unsigned char block_buffer[block_size];
 
 extern "C" {
 
-// VQ.EXE's colours, in the palette file's order, as rid-show finds them.
+// VQ.EXE's colours, in the palette file's order, as rid-show finds them,
+// and where its palette block begins.
 EMSCRIPTEN_KEEPALIVE int studio_find(const unsigned char* exe, int size,
-                                     unsigned char* rgb) {
+                                     unsigned char* rgb, double* block_at) {
   memory_file f = file_holding(exe, size);
   file_source exe_bytes(open_memory_file(f));
   file_colours palette;
-  return answer(read_block_colours(exe_bytes, block_buffer, palette), palette,
-                rgb);
+  std::int64_t at = 0;
+  int id = answer(read_block_colours(exe_bytes, block_buffer, palette, &at),
+                  palette, rgb);
+  *block_at = static_cast<double>(at);
+  return id;
 }
 
 // Installs the colours into the bytes of VQ.EXE, in place, as rid does.

@@ -268,6 +268,16 @@ async function drive(page, browserName, work, downloads) {
   await open('#target-file', 'VQ.EXE', exe);
   check('the 16 swatches show VQ.EXE\'s colours', same(await swatches(), expectSwatches(original)),
     JSON.stringify(await swatches()));
+  const sha = (bytes) => require('crypto').createHash('sha256').update(bytes).digest('hex');
+  const slot = (id) => page.$eval(id, (e) => (e.hidden ? '' : e.textContent));
+  await page.waitForFunction(() => document.getElementById('exe-slot').textContent.includes('SHA-256'));
+  const exeSlot = await slot('#exe-slot');
+  check('VQ.EXE\'s slot shows its name, size, palette block and SHA-256', exeSlot.includes('VQ.EXE') &&
+    exeSlot.includes('700 bytes') && exeSlot.includes(`byte ${AT} (0x${AT.toString(16)})`) && exeSlot.includes(sha(exe)),
+    exeSlot);
+  const offeredFile = await download('#offer-original');
+  check('the offer to keep ORIGINAL.RGB comes before any install, and keeps it', offeredFile.name === 'ORIGINAL.RGB' &&
+    offeredFile.bytes.equals(fileOrder(original)), offeredFile.name);
   check('a value past 0f is marked', await page.$$eval('#swatches [role="radio"]:nth-child(4) .over', (e) => e.length) === 1);
   const bars = [];
   for (let k = 0; k < 16; k++) bars.push(await pixel(20 * k + 10, 120));
@@ -420,8 +430,13 @@ async function drive(page, browserName, work, downloads) {
   await open('#palette-file', 'LEVELS.HEX', Buffer.from(sea.map((c) => '#' + c.map((v) => v.toString(16)).join('')).join('\r\n')));
   check('#rgb codes give each digit as a level', same(await swatches(), expectSwatches(sea)), (await status()).text);
 
+  check('the palette\'s slot shows the last one\'s name and size', /^LEVELS\.HEX: \d+ bytes$/.test(await slot('#palette-slot')),
+    await slot('#palette-slot'));
   // Install: the core's patch of VQ.EXE, under VQ.EXE's name.
   const installed = await download('#install');
+  await page.waitForFunction(() => document.getElementById('exe-slot').textContent.includes('installed copy'));
+  check('then the slot shows the installed copy\'s SHA-256', (await slot('#exe-slot')).includes(sha(installed.bytes)),
+    await slot('#exe-slot'));
   const expected = makeExe(sea);
   s = await status();
   // The answer shows beside the action, in sight, in the one live region.
