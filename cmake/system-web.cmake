@@ -14,20 +14,30 @@ macro(add_programs)
   # error in the console. Chromium compiles up to 8 MB so on the main
   # thread; the core is some 20 KB.
   set(web ${PROJECT_SOURCE_DIR}/web)
+  # The sample palettes as the page's presets.
+  file(GLOB preset_files ${PROJECT_SOURCE_DIR}/demo/palettes/*.RGB)
+  set(presets ${PROJECT_BINARY_DIR}/presets.js)
+  add_custom_command(OUTPUT ${presets}
+    COMMAND ${CMAKE_COMMAND} -DOUTPUT=${presets}
+            -DFOLDER=${PROJECT_SOURCE_DIR}/demo/palettes
+            -P ${PROJECT_SOURCE_DIR}/cmake/presets.cmake
+    DEPENDS ${preset_files} cmake/presets.cmake)
+  add_custom_target(studio_presets DEPENDS ${presets})
   add_executable(studio src/web/studio.cc)
+  add_dependencies(studio studio_presets)
   target_link_libraries(studio PRIVATE rid_core)
   set(studio_exports _main _malloc _free _studio_find _studio_patch
       _studio_read_palette _studio_read_list _studio_listing
       _studio_message_name _studio_message _studio_succeeded)
   string(REPLACE ";" "," studio_exports "${studio_exports}")
   target_link_options(studio PRIVATE --shell-file ${web}/studio.html
-    --post-js ${web}/studio.js -sSINGLE_FILE=1 -sMINIFY_HTML=0
+    --pre-js ${presets} --post-js ${web}/studio.js -sSINGLE_FILE=1 -sMINIFY_HTML=0
     -sENVIRONMENT=web -sDYNAMIC_EXECUTION=0 -sALLOW_MEMORY_GROWTH=1
     -sWASM_ASYNC_COMPILATION=0
     -sEXPORTED_FUNCTIONS=${studio_exports}
     -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString)
   set_target_properties(studio PROPERTIES OUTPUT_NAME rid SUFFIX .html
-    LINK_DEPENDS "${web}/studio.html;${web}/studio.js")
+    LINK_DEPENDS "${web}/studio.html;${web}/studio.js;${presets}")
 
   # The same core run by node over the POSIX services, node's own file
   # system beneath (NODERAWFS): node/rid.js and its companions, which the

@@ -51,6 +51,8 @@
       codes_hint: 'Each colour as a code: #rgb, each digit a level 0 to f, or #rrggbb. A list of colours pasted anywhere on the page opens as a palette.',
       code_label: (k) => `Colour ${k} as a code`,
       pasted: 'The pasted colours',
+      presets: 'Or start from a sample palette',
+      presets_none: '…',
       exe_slot: ({ name, size, at, sha }) => `${name}: ${size} bytes, its palette block at byte ${at} (0x${at.toString(16)})` +
         (sha ? `; SHA-256 ${sha}` : ''),
       installed_slot: (sha) => `The installed copy: SHA-256 ${sha}`,
@@ -126,6 +128,8 @@
       codes_hint: '各色のコード: #rgb (各桁が 0 から f の段階) または #rrggbb。色の一覧をページのどこかに貼り付けると、パレットとして開きます。',
       code_label: (k) => `色 ${k} のコード`,
       pasted: '貼り付けた色',
+      presets: '見本のパレットから始める',
+      presets_none: '…',
       exe_slot: ({ name, size, at, sha }) => `${name}: ${size} バイト、パレットブロックは ${at} バイト目 (0x${at.toString(16)})` +
         (sha ? `。SHA-256 ${sha}` : ''),
       installed_slot: (sha) => `書き込んだコピー: SHA-256 ${sha}`,
@@ -837,6 +841,22 @@
       e.preventDefault();
       e.returnValue = '';
     });
+    // The sample palettes, built in: one chosen opens as its file would.
+    const presets = $('presets');
+    Object.keys(RID_PRESETS).sort().forEach((name) => {
+      const option = document.createElement('option');
+      option.value = name;
+      option.textContent = name + '.RGB';
+      presets.appendChild(option);
+    });
+    presets.addEventListener('change', () => {
+      const hex = RID_PRESETS[presets.value];
+      if (!hex) return;
+      beside(presets);
+      usePalette({ name: presets.value + '.RGB' }, Uint8Array.from(hex.match(/../g).map((h) => parseInt(h, 16))));
+      presets.value = '';
+    });
+
     // A list of colours pasted anywhere but into a field opens as a palette.
     document.addEventListener('paste', (e) => {
       const t = e.target;

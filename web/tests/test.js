@@ -398,6 +398,16 @@ async function drive(page, browserName, work, downloads) {
     console.log(`skip - ${prefix}a list pasted on the page: a paste made by a script carries no data in this browser`);
   }
 
+  // The sample palettes are built in.
+  const sunsetFile = fs.readFileSync(path.join(repository, 'demo', 'palettes', 'SUNSET.RGB'));
+  const sunset = [];
+  for (let k = 0; k < 48; k += 3) sunset.push([...sunsetFile.subarray(k, k + 3)]);
+  await page.select('#presets', 'SUNSET');
+  await page.waitForSelector('#message:not([aria-busy])');
+  check('a sample palette chosen from the presets opens as its file would', same(await swatches(), expectSwatches(sunset)),
+    (await status()).text);
+  await chord('Control', 'z');
+
   // Palettes refused with the core's message, the colours left as they were.
   await open('#palette-file', 'SHORT.RGB', Buffer.alloc(47, 1));
   s = await status();
