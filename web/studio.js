@@ -51,6 +51,7 @@
       codes_hint: 'Each colour as a code: #rgb, each digit a level 0 to f, or #rrggbb. A list of colours pasted anywhere on the page opens as a palette.',
       code_label: (k) => `Colour ${k} as a code`,
       pasted: 'The pasted colours',
+      picker: 'Pick a colour (it takes the nearest of the 16 levels)',
       presets: 'Or start from a sample palette',
       presets_none: '…',
       exe_slot: ({ name, size, at, sha }) => `${name}: ${size} bytes, its palette block at byte ${at} (0x${at.toString(16)})` +
@@ -128,6 +129,7 @@
       codes_hint: '各色のコード: #rgb (各桁が 0 から f の段階) または #rrggbb。色の一覧をページのどこかに貼り付けると、パレットとして開きます。',
       code_label: (k) => `色 ${k} のコード`,
       pasted: '貼り付けた色',
+      picker: '色を選ぶ (16 段階の最も近い色になります)',
       presets: '見本のパレットから始める',
       presets_none: '…',
       exe_slot: ({ name, size, at, sha }) => `${name}: ${size} バイト、パレットブロックは ${at} バイト目 (0x${at.toString(16)})` +
@@ -445,6 +447,8 @@
     const values = colourOf(k);
     ui.selectedIndex.textContent = DIGITS[k];
     ui.selectedChip.style.background = css(k);
+    const picker = $('picker');
+    if (document.activeElement !== picker) picker.value = '#' + values.map((v) => hex2(shown(v))).join('');
     values.forEach((v, c) => {
       const level = Math.min(v, BRIGHTEST);
       // Leave a field alone while someone types into it.
@@ -841,6 +845,17 @@
       e.preventDefault();
       e.returnValue = '';
     });
+    // A picked colour snaps to the nearest levels, as rid-make takes one.
+    $('picker').addEventListener('input', (e) => {
+      const c = typedColour(e.target.value);
+      if (!c || !state.colours) return;
+      const next = Uint8Array.from(state.colours);
+      next.set(c, 3 * state.selected);
+      setColours(next, state.editing === 'picker');
+      state.editing = 'picker';
+    });
+    $('picker').addEventListener('change', endEdit);
+
     // The sample palettes, built in: one chosen opens as its file would.
     const presets = $('presets');
     Object.keys(RID_PRESETS).sort().forEach((name) => {

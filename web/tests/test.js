@@ -360,6 +360,17 @@ async function drive(page, browserName, work, downloads) {
     [['5 01 02 03', '#123 null'], ['5 0f 0e 0d', '#fed null'], ['5 0f 0e 0d', 'zz true'], ['5 07 0a 0c', '#7ac null']]),
     JSON.stringify(codes));
 
+  // A colour picked snaps to the nearest levels.
+  await page.$eval('#picker', (e) => {
+    e.value = '#7f0a3c';
+    e.dispatchEvent(new Event('input', { bubbles: true }));
+    e.dispatchEvent(new Event('change', { bubbles: true }));
+  });
+  const picked = (await swatches())[5];
+  await chord('Control', 'z');
+  check('a picked colour takes the nearest levels', picked === '5 07 01 04' && (await swatches())[5] === '5 07 0a 0c',
+    picked);
+
   // A level is typed as the swatches show it, in hex.
   const typed = [];
   for (const text of ['f', '0x0a', '0c']) {
