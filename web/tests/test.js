@@ -636,6 +636,22 @@ async function drive(page, browserName, work, downloads) {
   await open('#target-file', 'EMPTY.EXE', Buffer.alloc(0));
   check('an empty file likewise', (await status()).text.includes('EMPTY.EXE') && (await installOffered()));
 
+  // axe-core finds nothing to mend, at both ends and in both languages.
+  await page.evaluate(fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8'));
+  for (const [width, language] of [[1280, 'en'], [360, 'en'], [360, 'ja'], [1280, 'ja']]) {
+    await page.setViewport({ width, height: 900 });
+    if (await page.evaluate(() => document.documentElement.lang) !== language) {
+      await page.focus('#language');
+      await page.keyboard.press('Enter');
+    }
+    const violations = await page.evaluate(async () => (await axe.run()).violations.map((v) =>
+      `${v.id} (${v.nodes.length}): ${v.nodes.slice(0, 2).map((n) => n.target.join(' ')).join(', ')}`));
+    check(`axe-core finds no violation at ${width} px in ${language}`, violations.length === 0, violations.join(' | '));
+  }
+  await page.focus('#language');
+  await page.keyboard.press('Enter');
+  await page.setViewport({ width: 1280, height: 900 });
+
   await compareWithNative(open, download, status);
   await measure(page, open);
 
