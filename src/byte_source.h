@@ -30,6 +30,7 @@ class byte_source {
 class file_source final : public byte_source {
  public:
   explicit file_source(os_file file) : file_(file) {}
+  os_file file() const { return file_; }
 
   long read_at(void* buffer, std::size_t size, std::int64_t offset) override {
     return ::read_at(file_, buffer, size, offset);

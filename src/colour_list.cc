@@ -124,10 +124,10 @@ line_kind plain_line(char* line, std::size_t n, unsigned char rgb[3]) {
     unsigned v;
     // "#rgb": each digit a level as it is.
     if (size == 4 && word[0] == '#') {
-      if (!number(word + 1, 3, 16, v)) return line_kind::not_a_colour;
       for (std::size_t c = 0; c < 3; ++c) {
-        number(word + 1 + c, 1, 16, v);
-        rgb[c] = static_cast<unsigned char>(v);
+        int d = digit_value(word[1 + c], 16);
+        if (d < 0) return line_kind::not_a_colour;
+        rgb[c] = static_cast<unsigned char>(d);
       }
       return line_kind::colour;
     }

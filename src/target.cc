@@ -30,18 +30,16 @@ target_file::~target_file() {
 std::optional<message> target_file::open(open_mode how) {
   block_buffer_ = static_cast<unsigned char*>(std::malloc(block_size));
   if (!block_buffer_) return message::no_memory;
-  target_handle_ = open_regular_file(target_name, how);
-  if (target_handle_ == no_file) {
+  source_ = file_source(open_regular_file(target_name, how));
+  if (source_.file() == no_file) {
     close();
     return message::no_target;
   }
-  source_ = file_source(target_handle_);
   return std::nullopt;
 }
 
 bool target_file::close() {
-  bool closed = target_handle_ == no_file || close_file(target_handle_);
-  target_handle_ = no_file;
+  bool closed = source_.file() == no_file || close_file(source_.file());
   source_ = file_source(no_file);
   std::free(block_buffer_);
   block_buffer_ = nullptr;

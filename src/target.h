@@ -36,7 +36,6 @@ class target_file {
 
  private:
   unsigned char* block_buffer_ = nullptr;
-  os_file target_handle_ = no_file;
   file_source source_{no_file};
 };
 

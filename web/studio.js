@@ -293,8 +293,7 @@
     kept = state.colours && Uint8Array.from(state.colours);
   }
   function unsaved() {
-    return state.colours && kept && !same(state.colours, kept) &&
-      !(state.original && same(state.colours, state.original));
+    return chosenColours() && kept && !same(state.colours, kept);
   }
 
   function setColours(next, merge) {
@@ -777,7 +776,8 @@
   function install() {
     beside(ui.install);
     if (!state.exe) return showNote('no_exe', null, 'bad');
-    if (same(state.colours, core.find(state.exe.bytes).rgb)) return showNote('unchanged', state.exe.name, 'bad');
+    // VQ.EXE's own colours were found as it opened.
+    if (same(state.colours, state.original)) return showNote('unchanged', state.exe.name, 'bad');
     const patched = core.patch(Uint8Array.from(state.exe.bytes), state.colours);
     showCore(patched.id, state.exe.name);
     if (core.succeeded(patched.id)) {

@@ -114,15 +114,22 @@ bool reads_back(os_file f, const void* expected, std::size_t size,
   return true;
 }
 
+// The length of the folder that `name` names, up to and with its last
+// backslash, slash or drive colon: 0 for a name in the current folder.
+std::size_t folder_length(const char* name) {
+  std::size_t folder = 0;
+  for (std::size_t i = 0; name[i]; ++i)
+    if (name[i] == '\\' || name[i] == '/' || name[i] == ':') folder = i + 1;
+  return folder;
+}
+
 // DOS takes a device's name for the device in any folder, with any
 // extension and in any case, but only for the devices the machine has: COM3
 // is a file where there is no third port, and a PC-98 has no COM or LPT
 // device at all. A name that is a device on any machine holds no file that
 // another DOS could open again.
 bool is_device_name(const char* name) {
-  const char* base = name;
-  for (const char* c = name; *c; ++c)
-    if (*c == '\\' || *c == '/' || *c == ':') base = c + 1;
+  const char* base = name + folder_length(name);
   char stem[8];
   std::size_t n = 0;
   for (; base[n] != '\0' && base[n] != '.'; ++n) {
@@ -188,9 +195,7 @@ name_state look_up_name(const char* name) {
 // is ".\".
 temporary_file create_temporary(const char* name) {
   static char temporary[80 + 13];
-  std::size_t folder = 0;
-  for (std::size_t i = 0; name[i]; ++i)
-    if (name[i] == '\\' || name[i] == '/' || name[i] == ':') folder = i + 1;
+  std::size_t folder = folder_length(name);
   if (folder + 3 + 13 > sizeof temporary) return {};
   std::size_t end = 0;
   for (; end < folder; ++end)
