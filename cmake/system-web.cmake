@@ -23,6 +23,18 @@ macro(add_programs)
             -P ${PROJECT_SOURCE_DIR}/cmake/presets.cmake
     DEPENDS ${preset_files} cmake/presets.cmake)
   add_custom_target(studio_presets DEPENDS ${presets})
+  # The page's script, by concern; joined in this order, each adds its part
+  # to one `studio` and the last starts the page, or in its workers the
+  # core's service.
+  set(studio_scripts words colours core history screen sha256 worker view
+      studio)
+  list(TRANSFORM studio_scripts PREPEND ${web}/)
+  list(TRANSFORM studio_scripts APPEND .js)
+  # SHELL: keeps CMake from merging the repeated option.
+  set(post_js)
+  foreach(script ${studio_scripts})
+    list(APPEND post_js "SHELL:--post-js ${script}")
+  endforeach()
   add_executable(studio src/web/studio.cc)
   add_dependencies(studio studio_presets)
   target_link_libraries(studio PRIVATE rid_core)
@@ -31,13 +43,13 @@ macro(add_programs)
       _studio_message_name _studio_message _studio_succeeded)
   string(REPLACE ";" "," studio_exports "${studio_exports}")
   target_link_options(studio PRIVATE --shell-file ${web}/studio.html
-    --pre-js ${presets} --post-js ${web}/studio.js -sSINGLE_FILE=1 -sMINIFY_HTML=0
-    -sENVIRONMENT=web -sDYNAMIC_EXECUTION=0 -sALLOW_MEMORY_GROWTH=1
+    --pre-js ${presets} ${post_js} -sSINGLE_FILE=1 -sMINIFY_HTML=0
+    -sENVIRONMENT=web,worker -sDYNAMIC_EXECUTION=0 -sALLOW_MEMORY_GROWTH=1
     -sWASM_ASYNC_COMPILATION=0
     -sEXPORTED_FUNCTIONS=${studio_exports}
     -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString)
   set_target_properties(studio PROPERTIES OUTPUT_NAME rid SUFFIX .html
-    LINK_DEPENDS "${web}/studio.html;${web}/studio.js;${presets}")
+    LINK_DEPENDS "${web}/studio.html;${studio_scripts};${presets}")
 
   # The same core run by node over the POSIX services, node's own file
   # system beneath (NODERAWFS): node/rid.js and its companions, which the

@@ -1,6 +1,6 @@
-// The palette studio's entry points: the page calls these with the bytes of
-// the files the user opened, and the core does with them what the programs
-// do with files on disk.
+// The palette studio's entry points: the page's worker calls these with the
+// files the user opened, by the script's id and size, and the core does
+// with them what the programs do with files on disk.
 
 #include <emscripten.h>
 
@@ -10,8 +10,8 @@
 #include "byte_source.h"
 #include "colour_list.h"
 #include "listing.h"
-#include "memory-file.h"
 #include "messages.h"
+#include "page-file.h"
 #include "palette.h"
 #include "palette_file.h"
 #include "scan.h"
@@ -50,11 +50,8 @@ const message_entry& entry(int m) {
   return m >= 0 && m < message_count ? messages[m] : none;
 }
 
-memory_file file_holding(const unsigned char* bytes, int size) {
-  memory_file f;
-  f.bytes = const_cast<unsigned char*>(bytes);
-  f.size = size > 0 ? static_cast<std::size_t>(size) : 0;
-  return f;
+os_file file_of(int id, double size) {
+  return open_page_file(id, static_cast<std::int64_t>(size));
 }
 
 file_colours colours_from(const unsigned char* rgb) {
@@ -79,10 +76,9 @@ extern "C" {
 
 // VQ.EXE's colours, in the palette file's order, as rid-show finds them,
 // and where its palette block begins.
-EMSCRIPTEN_KEEPALIVE int studio_find(const unsigned char* exe, int size,
-                                     unsigned char* rgb, double* block_at) {
-  memory_file f = file_holding(exe, size);
-  file_source exe_bytes(open_memory_file(f));
+EMSCRIPTEN_KEEPALIVE int studio_find(int exe, double size, unsigned char* rgb,
+                                     double* block_at) {
+  file_source exe_bytes(file_of(exe, size));
   file_colours palette;
   std::int64_t at = 0;
   int id = answer(read_block_colours(exe_bytes, block_buffer, palette, &at),
@@ -91,29 +87,27 @@ EMSCRIPTEN_KEEPALIVE int studio_find(const unsigned char* exe, int size,
   return id;
 }
 
-// Installs the colours into the bytes of VQ.EXE, in place, as rid does.
-EMSCRIPTEN_KEEPALIVE int studio_patch(unsigned char* exe, int size,
+// Installs the colours into VQ.EXE as rid does; the script keeps what is
+// written.
+EMSCRIPTEN_KEEPALIVE int studio_patch(int exe, double size,
                                       const unsigned char* rgb) {
-  memory_file f = file_holding(exe, size);
-  file_source exe_bytes(open_memory_file(f));
+  file_source exe_bytes(file_of(exe, size));
   return id(patch_target(exe_bytes, block_buffer, colours_from(rgb)));
 }
 
 // A palette file's colours, as rid reads them.
-EMSCRIPTEN_KEEPALIVE int studio_read_palette(const unsigned char* file,
-                                             int size, unsigned char* rgb) {
-  memory_file f = file_holding(file, size);
+EMSCRIPTEN_KEEPALIVE int studio_read_palette(int file, double size,
+                                             unsigned char* rgb) {
   file_colours palette;
-  return answer(read_palette(open_memory_file(f), palette), palette, rgb);
+  return answer(read_palette(file_of(file, size), palette), palette, rgb);
 }
 
 // Colours written as text, as rid-make reads them; `line` for a refusal
 // that names one.
-EMSCRIPTEN_KEEPALIVE int studio_read_list(const unsigned char* text, int size,
+EMSCRIPTEN_KEEPALIVE int studio_read_list(int text, double size,
                                           unsigned char* rgb, int* line) {
-  memory_file f = file_holding(text, size);
   file_colours palette;
-  list_outcome got = read_colour_list(open_memory_file(f), palette);
+  list_outcome got = read_colour_list(file_of(text, size), palette);
   *line = static_cast<int>(got.line);
   std::optional<message> failure;
   if (got.fault != list_fault::none) failure = refusal_of(got.fault);

@@ -1,0 +1,52 @@
+// The colours as the page handles them: 48 bytes in the palette file's
+// order (red, green, blue of colour 0, then 1...), each a level 0-15 that
+// the program shows as k*17, any larger byte at full strength.
+studio.colours = (() => {
+  'use strict';
+
+  const BRIGHTEST = 0x0f;
+  const DIGITS = '0123456789ABCDEF';
+  const hex2 = (v) => v.toString(16).padStart(2, '0');
+  const shown = (v) => (v <= BRIGHTEST ? v * 17 : 255);
+
+  // The colours as the text formats rid-make reads back into the same 48
+  // bytes: each level k written as k*17, which it divides by 17 again.
+  const FORMATS = {
+    gpl: (name, rgb) => `GIMP Palette\nName: ${name}\nColumns: 4\n#\n` +
+      rgb.map((c, k) => c.map((v) => String(v).padStart(3)).join(' ') + `\tColour ${DIGITS[k]}\n`).join(''),
+    pal: (name, rgb) => 'JASC-PAL\r\n0100\r\n16\r\n' + rgb.map((c) => c.join(' ') + '\r\n').join(''),
+    hex: (name, rgb) => rgb.map((c) => '#' + c.map(hex2).join('') + '\n').join(''),
+  };
+
+  return {
+    BRIGHTEST,
+    DIGITS,
+    CHANNELS: ['red', 'green', 'blue'],
+    hex2,
+    shown,
+    same: (a, b) => a.length === b.length && a.every((v, i) => v === b[i]),
+    // Colour k's red, green and blue.
+    of: (colours, k) => [colours[3 * k], colours[3 * k + 1], colours[3 * k + 2]],
+    // A level typed as the swatches show it, in hex: f, 0c or 0x0a; NaN else.
+    typedLevel(text) {
+      const m = /^\s*(?:0x)?([0-9a-f]{1,2})\s*$/i.exec(text);
+      return m ? parseInt(m[1], 16) : NaN;
+    },
+    // A colour typed as a code: #rgb, each digit a level, or #rrggbb, each
+    // 0-255 value the nearest level (v/17 rounded, as rid-make takes it).
+    typed(text) {
+      const t = text.trim().replace(/^#/, '');
+      if (/^[0-9a-f]{3}$/i.test(t)) return [...t].map((d) => parseInt(d, 16));
+      if (/^[0-9a-f]{6}$/i.test(t)) return [0, 2, 4].map((i) => Math.round(parseInt(t.slice(i, i + 2), 16) / 17));
+      return null;
+    },
+    // The colours in one of FORMATS' kinds, or null where a value past 15
+    // has no code.
+    written(kind, name, colours) {
+      if (colours.some((v) => v > BRIGHTEST)) return null;
+      const rgb = [];
+      for (let k = 0; k < 48; k += 3) rgb.push([...colours.slice(k, k + 3)].map((v) => v * 17));
+      return FORMATS[kind](name, rgb);
+    },
+  };
+})();

@@ -1,0 +1,247 @@
+// What the page shows: the colours, the preview, the files open and the one
+// message, in the page's language. Made once the page's elements are
+// there, given the state it shows, the elements (ui) and the actions its
+// own controls take (act).
+studio.view = (state, ui, act) => {
+  'use strict';
+
+  const { BRIGHTEST, DIGITS, CHANNELS, hex2, shown } = studio.colours;
+  const core = studio.core;
+  const words = () => studio.words.now();
+  const colourOf = (k) => studio.colours.of(state.colours, k);
+  const css = (k) => 'rgb(' + colourOf(k).map(shown).join(',') + ')';
+
+  function render() {
+    const has = state.colours !== null;
+    ui.workspace.hidden = !has;
+    ui.install.disabled = !(has && state.exe);
+    ui.revert.disabled = !(has && state.original);
+    ui.saveOriginal.disabled = !state.original;
+    ui.savePalette.disabled = !has;
+    Object.values(ui.exports).forEach((b) => { b.disabled = !has; });
+    ui.copy.disabled = !has;
+    ui.undo.disabled = !state.history.canUndo();
+    ui.redo.disabled = !state.history.canRedo();
+    renderSlots();
+    if (!has) return;
+    renderSwatches();
+    renderCodes();
+    renderEditor();
+    renderScreen();
+    ui.listing.value = core.listing(state.colours);
+  }
+
+  // The files open, as patchers show them: name, size, where VQ.EXE's
+  // palette block is, and its SHA-256 before and after the install.
+  function renderSlots() {
+    const e = state.exe;
+    ui.exeSlot.hidden = !e;
+    if (e) {
+      ui.exeSlot.textContent = words().exe_slot({ name: e.name, size: e.file.size, at: e.blockAt, sha: e.sha }) +
+        (e.installedSha ? '. ' + words().installed_slot(e.installedSha) : '');
+    }
+    ui.paletteSlot.hidden = !state.paletteOpened;
+    if (state.paletteOpened) ui.paletteSlot.textContent = words().palette_slot(state.paletteOpened);
+    ui.screenSlot.hidden = !state.screen;
+    if (state.screen) ui.screenSlot.textContent = words().screenshot_slot(state.screen);
+  }
+
+  // Each colour's code, #rgb; a value past f shows as f, as the program
+  // shows it.
+  function renderCodes() {
+    if (!ui.codes.children.length) {
+      for (let k = 0; k < 16; k++) {
+        const label = document.createElement('label');
+        label.textContent = DIGITS[k];
+        const input = document.createElement('input');
+        input.type = 'text';
+        input.id = `colour-${k}`;
+        input.spellcheck = false;
+        input.autocomplete = 'off';
+        input.maxLength = 7;
+        input.addEventListener('change', () => {
+          const c = studio.colours.typed(input.value);
+          input.setAttribute('aria-invalid', String(!c));
+          if (c && !act.setColour(k, c)) renderCodes();
+        });
+        label.appendChild(input);
+        ui.codes.appendChild(label);
+      }
+    }
+    [...ui.codes.querySelectorAll('input')].forEach((input, k) => {
+      input.setAttribute('aria-label', words().code_label(DIGITS[k]));
+      if (document.activeElement === input && input.getAttribute('aria-invalid') === 'true') return;
+      input.value = '#' + colourOf(k).map((v) => Math.min(v, BRIGHTEST).toString(16)).join('');
+      input.removeAttribute('aria-invalid');
+    });
+  }
+
+  function renderSwatches() {
+    if (!ui.swatches.children.length) {
+      for (let k = 0; k < 16; k++) {
+        const b = document.createElement('button');
+        b.type = 'button';
+        b.className = 'swatch';
+        b.setAttribute('role', 'radio');
+        b.dataset.index = k;
+        b.innerHTML = '<span class="chip"></span><span class="label"></span>';
+        b.addEventListener('click', () => act.select(k, true));
+        ui.swatches.appendChild(b);
+      }
+    }
+    [...ui.swatches.children].forEach((b, k) => {
+      const values = colourOf(k);
+      b.querySelector('.chip').style.background = css(k);
+      const label = b.querySelector('.label');
+      const index = document.createElement('span');
+      index.className = 'index';
+      index.textContent = DIGITS[k];
+      label.replaceChildren(index);
+      values.forEach((v) => {
+        const span = document.createElement('span');
+        span.textContent = hex2(v) + (v > BRIGHTEST ? '!' : '');
+        if (v > BRIGHTEST) span.className = 'over';
+        label.append(' ', span);
+      });
+      b.setAttribute('aria-label', words().swatch(DIGITS[k], ...values.map((v) => hex2(v) + (v > BRIGHTEST ? ' !' : ''))));
+      b.setAttribute('aria-checked', String(k === state.selected));
+      b.tabIndex = k === state.selected ? 0 : -1;
+    });
+  }
+
+  function renderEditor() {
+    const k = state.selected;
+    const values = colourOf(k);
+    ui.selectedIndex.textContent = DIGITS[k];
+    ui.selectedChip.style.background = css(k);
+    if (document.activeElement !== ui.picker) ui.picker.value = '#' + values.map((v) => hex2(shown(v))).join('');
+    values.forEach((v, c) => {
+      const level = Math.min(v, BRIGHTEST);
+      // Leave a field alone while someone types into it.
+      const typing = document.activeElement === ui.numbers[c] && studio.colours.typedLevel(ui.numbers[c].value) === v;
+      if (!typing) ui.numbers[c].value = level.toString(16);
+      ui.ranges[c].value = level;
+      ui.ranges[c].setAttribute('aria-valuetext', v > BRIGHTEST ? hex2(v) + ' !' : String(level));
+    });
+    const over = values.map((v, c) => (v > BRIGHTEST ? words()[CHANNELS[c]] : null)).filter(Boolean);
+    ui.selectedNote.textContent = over.length ? words().over_note(over.join(studio.words.lang === 'ja' ? '・' : ', ')) : '';
+  }
+
+  // The preview: the user's screenshot where one is open, else the sample's
+  // bars; in the colours being edited, or while compare is held VQ.EXE's
+  // own.
+  const context = ui.screen.getContext('2d');
+  let image = null;
+  const bars = studio.screen.bars();
+  const shownScreen = () => state.screen || Object.assign({ base: null, table: 'k17' }, bars);
+  function renderScreen() {
+    const s = shownScreen();
+    if (!image || image.width !== s.width || image.height !== s.height) {
+      ui.screen.width = s.width;
+      ui.screen.height = s.height;
+      image = context.createImageData(s.width, s.height);
+      fitScreen();
+    }
+    const colours = state.comparing && state.original ? state.original : state.colours;
+    studio.screen.draw(image.data, s.width, s.height, s.indices, s.base, s.table, colours);
+    context.putImageData(image, 0, 0);
+  }
+
+  // Whole multiples of the screen's pixels keep them square and crisp; a
+  // window narrower than the screen scrolls it.
+  function fitScreen() {
+    const box = ui.screen.parentElement;
+    const style = getComputedStyle(box);
+    const room = box.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight) - 2; // less the border
+    const scale = Math.max(1, Math.floor(room / ui.screen.width));
+    ui.screen.style.width = ui.screen.width * scale + 2 + 'px';
+    ui.screen.style.height = ui.screen.height * scale + 2 + 'px';
+  }
+
+  // A message of the core: its Japanese text as the programs write it, with
+  // the file's name in place, and what it means in the page's language.
+  // `target`, where given, is the file the message's "VQ.exe" stands for,
+  // named before the meaning.
+  function showCore(id, name, target) {
+    state.lastMessage = { kind: 'core', id, name, target };
+    const messageName = core.name(id);
+    const text = core.text(id).replace('%s', name || '').trim();
+    const meaning = (target ? target + ': ' : '') + (words().meanings[messageName] || words().other_meaning);
+    ui.message.className = core.succeeded(id) ? 'good' : 'bad';
+    ui.message.dataset.message = messageName;
+    const line = document.createElement('p');
+    line.className = 'core';
+    line.lang = 'ja';
+    line.textContent = text;
+    const explained = document.createElement('p');
+    explained.textContent = meaning;
+    ui.message.replaceChildren(line, explained);
+    revealAnswer();
+  }
+
+  // The one message, moved to the end of the section whose action it
+  // answers, so that the answer shows where the user is looking.
+  let reveal = false;
+  function beside(element) {
+    const section = element.closest('section');
+    if (section && ui.message.parentNode !== section) section.append(ui.message);
+    reveal = true;
+  }
+
+  // Scrolls the answer into sight once it is written, where an action asked.
+  function revealAnswer() {
+    if (reveal) ui.message.scrollIntoView({ block: 'nearest' });
+    reveal = false;
+  }
+
+  // A button within the message, offering what the message suggests.
+  function offer(id, key, action) {
+    const b = document.createElement('button');
+    b.type = 'button';
+    b.id = id;
+    b.textContent = words()[key];
+    b.addEventListener('click', action);
+    return b;
+  }
+
+  // A note of the page's own, kept as a key so a language switch redoes it.
+  function showNote(key, arg, tone) {
+    state.lastMessage = { kind: 'note', key, arg, tone };
+    const w = words()[key];
+    const p = document.createElement('p');
+    p.textContent = typeof w === 'function' ? w(arg) : w;
+    ui.message.className = tone || '';
+    delete ui.message.dataset.message;
+    ui.message.replaceChildren(p);
+    if (key === 'vga_levels') ui.message.append(offer('divide-levels', 'divide_levels', act.divide));
+    // Before the first install, the offer to keep VQ.EXE's own colours.
+    if ((key === 'opened_exe' || key === 'opened_exe_kept') && state.original) {
+      ui.message.append(offer('offer-original', 'offer_original', act.saveOriginal));
+    }
+    revealAnswer();
+  }
+
+  function showLast() {
+    const m = state.lastMessage;
+    if (!m) return;
+    if (m.kind === 'core') showCore(m.id, m.name, m.target);
+    else showNote(m.key, m.arg, m.tone);
+  }
+
+  function applyLanguage() {
+    document.documentElement.lang = studio.words.lang;
+    document.querySelectorAll('[data-text]').forEach((el) => {
+      el.textContent = words()[el.dataset.text];
+    });
+    document.querySelectorAll('[data-text-label]').forEach((el) => {
+      el.setAttribute('aria-label', words()[el.dataset.textLabel]);
+    });
+    ui.language.lang = words().other_language_name;
+    ui.screen.setAttribute('aria-label', words()[state.screen ? 'screenshot_label' : 'preview_label']);
+    document.title = words().title;
+    showLast();
+    render();
+  }
+
+  return { render, renderScreen, fitScreen, showCore, showNote, beside, applyLanguage };
+};
