@@ -120,12 +120,14 @@ studio.screen = (() => {
   }
 
   // A screenshot taken while VQ.EXE had `colours`, read back to indices
-  // under whichever table explains the most of its pixels.
-  function read(rgba, width, height, colours) {
+  // under whichever table explains the most of its pixels. Colours of
+  // levels 0, 5, 10 and 15 alone look the same under both: then `likely`,
+  // the table of the emulator that saves pictures of this kind, is taken.
+  function read(rgba, width, height, colours, likely = 'k17') {
     const n = width * height;
     checkSize('The screenshot', rgba, 4 * n);
     let best = null;
-    for (const table of TABLE_NAMES) {
+    for (const table of [likely].concat(TABLE_NAMES.filter((t) => t !== likely))) {
       const found = lookUp(rgba, n, table, colours);
       if (!best || found.count > best.count) best = Object.assign({ table }, found);
     }

@@ -191,6 +191,10 @@ studio.page = () => {
   // A screenshot's pixels as the browser decodes them, values as stored:
   // no colour management, no premultiplied alpha.
   async function decoded(file) {
+    // Neko Project II saves BMP, DOSBox-X PNG: the kind tells their ways
+    // of showing levels apart where the pixels cannot.
+    const head = new Uint8Array(await file.slice(0, 2).arrayBuffer());
+    const likely = head[0] === 0x42 && head[1] === 0x4d ? 'k17' : 'dosbox_x';
     const bitmap = await createImageBitmap(file, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
     const canvas = document.createElement('canvas');
     canvas.width = bitmap.width;
@@ -198,24 +202,25 @@ studio.page = () => {
     const context = canvas.getContext('2d', { willReadFrequently: true });
     context.drawImage(bitmap, 0, 0);
     bitmap.close();
-    return context.getImageData(0, 0, canvas.width, canvas.height);
+    return { image: context.getImageData(0, 0, canvas.width, canvas.height), likely };
   }
 
   // The user's screenshot of the program, matched to VQ.EXE's own colours.
   function openScreenshot(file) {
     view.beside(ui.screenshotFile);
     if (!state.original) return view.showNote('screenshot_needs_exe', null, 'bad');
-    return reading('screen', file, () => decoded(file), (image) => useScreenshot(file, image),
+    return reading('screen', file, () => decoded(file), (got) => useScreenshot(file, got),
       () => view.showNote('screenshot_unreadable', file.name, 'bad'));
   }
 
-  function useScreenshot(file, image) {
-    const { width, height, data } = image;
-    const read = studio.screen.read(data, width, height, state.original);
+  function useScreenshot(file, { image, likely }) {
+    const width = image.width;
+    const height = image.height;
+    const read = studio.screen.read(image.data, width, height, state.original, likely);
     if (!read.ok) return view.showNote('screenshot_far', { name: file.name, percent: Math.round(100 * read.matched) }, 'bad');
-    state.screen = { name: file.name, width, height, indices: read.indices, base: data, table: read.table };
+    state.screen = { name: file.name, width, height, indices: read.indices, base: image.data, table: read.table };
     view.applyLanguage();
-    const note = { name: file.name, width, height, table: read.table, alike: read.alike };
+    const note = { name: file.name, table: read.table, alike: read.alike };
     view.showNote('screenshot_read', note, read.alike.length ? '' : 'good');
   }
 

@@ -106,6 +106,17 @@ for (const [name, palette, tableMatters] of [['vivid colours', VIVID, true], ['c
   }
 }
 
+// Where the pixels cannot tell the tables apart, the one the caller deems
+// likely (by the kind of file) is taken; where they can, theirs.
+{
+  const agreeing = paint(bars.indices, 'k17', AGREEING);
+  const vivid = paint(bars.indices, 'k17', VIVID);
+  const taken = ['k17', 'dosbox_x'].map((likely) => screen.read(agreeing, 320, 200, AGREEING, likely).table)
+    .concat(screen.read(vivid, 320, 200, VIVID, 'dosbox_x').table);
+  check('the likely table is taken only where the pixels agree with both', same(taken, ['k17', 'dosbox_x', 'k17']),
+    JSON.stringify(taken));
+}
+
 // Pixels of no colour stay -1, and the round trip: new colours drawn over
 // what was read equal the screen drawn fresh in them, foreign pixels kept.
 for (const table of ['k17', 'dosbox_x']) {

@@ -67,6 +67,11 @@ function nativeMakes(program, args, files, result) {
 }
 
 const shown = (v) => (v <= 15 ? v * 17 : 255);
+// How emulators show a level: k*17, or as DOSBox-X shows a PC-98's.
+const TABLES = {
+  k17: Array.from({ length: 16 }, (_, k) => k * 17),
+  dosbox_x: [0, 16, 32, 48, 69, 85, 101, 117, 138, 154, 170, 186, 207, 223, 239, 255],
+};
 const hex2 = (v) => v.toString(16).padStart(2, '0');
 
 // ---- Driving ---------------------------------------------------------------
@@ -654,6 +659,7 @@ async function drive(page, browserName, work, downloads) {
 
   await compareWithNative(open, download, status);
   await measure(page, open);
+  await screenshots(page, open, status, work);
 
   check('the page made no network request', network.length === 0, network.join(' '));
   const violations = await page.evaluate(() => window.__violations);
@@ -755,6 +761,138 @@ async function measure(page, open) {
       `${prefix}key to preview redrawn: ${median(keying.map((t) => t.handled)).toFixed(1)} ms (aim < 16)` +
       `; to the next frame: ${median(keying.map((t) => t.frame)).toFixed(1)} ms\n`);
   }
+}
+
+// The user's own screen: screenshots of the program in VQ.EXE's colours, in
+// each form the emulators save, shown in the colours being edited as the
+// same emulator would show them; and, given DOSBox-X, its own screenshots
+// of the sample before and after rid.
+async function screenshots(page, open, status, work) {
+  const { png, bmp, renumbered } = require('./images');
+  // Every pixel of the preview against `want`: the RGBA bytes given, or
+  // the pixels of the picture given as the page decodes it. The number
+  // that differ, or what is wrong with its size.
+  const differs = (want) => page.evaluate(async (want) => {
+    const c = document.getElementById('screen');
+    let bytes;
+    if (want.picture) {
+      const picture = Uint8Array.from(atob(want.picture), (ch) => ch.charCodeAt(0));
+      const bitmap = await createImageBitmap(new Blob([picture]), { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+      const canvas = document.createElement('canvas');
+      [canvas.width, canvas.height] = [bitmap.width, bitmap.height];
+      canvas.getContext('2d').drawImage(bitmap, 0, 0);
+      bytes = canvas.getContext('2d').getImageData(0, 0, bitmap.width, bitmap.height).data;
+      want.width = bitmap.width;
+      want.height = bitmap.height;
+    } else {
+      bytes = Uint8Array.from(atob(want.rgba), (ch) => ch.charCodeAt(0));
+    }
+    if (c.width !== want.width || c.height !== want.height) return `the preview is ${c.width}x${c.height}`;
+    const got = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let n = 0;
+    for (let i = 0; i < got.length; i += 4) {
+      if (got[i] !== bytes[i] || got[i + 1] !== bytes[i + 1] || got[i + 2] !== bytes[i + 2]) n++;
+    }
+    return n;
+  }, want);
+  const holding = async (what) => {
+    await page.focus('#compare');
+    await page.keyboard.down(' ');
+    const got = await what();
+    await page.keyboard.up(' ');
+    return got;
+  };
+
+  // A screen of every colour in blocks, and a band of a colour that is none
+  // of them (the text layer's own) where the form can hold it.
+  const width = 80;
+  const height = 50;
+  const FOREIGN = 16;
+  function screen(colours, foreign) {
+    const pixels = new Uint8Array(width * height);
+    for (let y = 0; y < height; y++) {
+      for (let x = 0; x < width; x++) {
+        pixels[y * width + x] = foreign && y < 6 && x > 30 ? FOREIGN : colours[(Math.floor(x / 5) + Math.floor(y / 10)) % colours.length];
+      }
+    }
+    return pixels;
+  }
+  const drawn = (colours, table) => colours.map((c) => c.map((v) => TABLES[table][Math.min(v, 15)]));
+  const foreignColour = [1, 2, 250];
+  // The preview expected: the screen in `colours` under `table`.
+  function expected(pixels, colours, table) {
+    const palette = drawn(colours, table).concat([foreignColour]);
+    const rgba = Buffer.alloc(width * height * 4);
+    pixels.forEach((k, i) => rgba.set(palette[k].concat(255), 4 * i));
+    return { rgba: rgba.toString('base64'), width, height };
+  }
+  const all = [...Array(16).keys()];
+  const FORMS = [
+    ['a truecolour PNG, as DOSBox-X takes one', 'dosbox_x', all, true, (p, pal) => png({ width, height, pixels: p, palette: pal, bits: 24 })],
+    ['a truecolour PNG of levels k×17', 'k17', all, true, (p, pal) => png({ width, height, pixels: p, palette: pal, bits: 24 })],
+    ['an 8-bit BMP numbered as Neko Project II numbers it', 'k17', all, true, (p, pal) => bmp({ width, height, ...renumbered(p, pal), bits: 8 })],
+    ['a 4-bit BMP so numbered', 'k17', all, false, (p, pal) => bmp({ width, height, ...renumbered(p, pal), bits: 4 })],
+    ['a 1-bit BMP so numbered', 'k17', [0, 12], false, (p, pal) => bmp({ width, height, ...renumbered(p, pal), bits: 1 })],
+    ['a 4-bit PNG', 'dosbox_x', all, false, (p, pal) => png({ width, height, pixels: p, palette: pal.slice(0, 16), bits: 4 })],
+    ['a 1-bit PNG', 'k17', [5, 9], false, (p, pal) => png({ width, height, ...renumbered(p, pal), bits: 1 })],
+    ['DOSBox-X\'s raw screenshot, each pixel its colour\'s number', 'dosbox_x', all, false,
+      (p, pal) => png({ width, height, pixels: p, palette: pal.slice(0, 16), bits: 8 })],
+  ];
+  const seaList = [];
+  for (let k = 0; k < 16; k++) seaList.push([k >> 1, k, 15 - (k >> 2)]);
+  await open('#target-file', 'VQ.EXE', exe);
+  await open('#palette-file', 'SEA.RGB', fileOrder(seaList));
+  let first = true;
+  for (const [form, table, colours, foreign, encode] of FORMS) {
+    const pixels = screen(colours, foreign);
+    const picture = encode(pixels, drawn(original, table).concat([foreignColour]));
+    await open('#screenshot-file', /BMP/.test(form) ? 'SHOT.BMP' : 'SHOT.PNG', picture);
+    const got = await differs(expected(pixels, seaList, table));
+    const said = (await status()).text;
+    check(`${form} shows in the colours being edited, as that emulator shows them`, got === 0, `${got} pixels differ; ${said}`);
+    if (first) {
+      const own = await holding(() => differs(expected(pixels, original, table)));
+      check('holding compare shows the screenshot as it was taken', own === 0, `${own} pixels differ`);
+      first = false;
+    }
+  }
+
+  // Refused: a picture mostly of other colours, with the reason, the
+  // preview left as it was.
+  const before = await page.evaluate(() => document.getElementById('screen').toDataURL());
+  await open('#screenshot-file', 'PHOTO.PNG', png({ width, height, pixels: new Uint8Array(width * height), palette: [foreignColour], bits: 24 }));
+  let s = await status();
+  check('a picture of none of VQ.EXE\'s colours is refused, saying why, the preview as it was',
+    s.tone === 'bad' && s.text.includes('PHOTO.PNG') && /%/.test(s.text) &&
+    before === await page.evaluate(() => document.getElementById('screen').toDataURL()), s.text);
+
+  // Two equal colours in VQ.EXE cannot be told apart in its screenshot.
+  const twins = original.map((c) => c.slice());
+  twins[7] = twins[3];
+  await open('#target-file', 'TWINS.EXE', makeExe(twins));
+  await open('#screenshot-file', 'TWINS.PNG', png({ width, height, pixels: screen(all, false), palette: drawn(twins, 'k17'), bits: 24 }));
+  s = await status();
+  check('a screenshot of a VQ.EXE with two equal colours says which cannot be told apart',
+    /\b3\b.*\b7\b/.test(s.text), s.text);
+
+  // DOSBox-X's own pictures of the sample before and after rid SUNSET.RGB.
+  const dosboxX = process.env.RID_DOSBOX_X;
+  if (!native || !dosboxX) {
+    const why = native ? 'no DOSBox-X (RID_DOSBOX_X)' : 'no NATIVE-BUILD-DIR given';
+    if (process.env.CI === 'true') check('DOSBox-X is there for the screenshots of the sample', false, why);
+    else console.log(`skip - ${prefix}DOSBox-X's screenshots of the sample: ${why}`);
+    return;
+  }
+  const shots = path.join(work, 'pc98-shots');
+  execFileSync(path.join(repository, 'demo', 'show'), ['--build', native, '--shots', shots],
+    { env: { ...process.env, RID_DOSBOX_X: dosboxX }, stdio: 'pipe' });
+  const sunset = path.join(repository, 'demo', 'palettes', 'SUNSET.RGB');
+  await open('#target-file', 'VQ.EXE', fs.readFileSync(path.join(native, 'demo', 'VQ.EXE')));
+  await open('#palette-file', 'SUNSET.RGB', fs.readFileSync(sunset));
+  await open('#screenshot-file', 'BEFORE.PNG', fs.readFileSync(path.join(shots, 'pc98-before.png')));
+  const after = await differs({ picture: fs.readFileSync(path.join(shots, 'pc98-after.png')).toString('base64') });
+  check('DOSBox-X\'s screenshot of the sample with SUNSET.RGB is the preview of its screenshot before, to the pixel',
+    after === 0, `${after} pixels differ; ${(await status()).text}`);
 }
 
 main().then((code) => {
