@@ -641,6 +641,29 @@ async function drive(page, browserName, work, downloads) {
   await open('#target-file', 'EMPTY.EXE', Buffer.alloc(0));
   check('an empty file likewise', (await status()).text.includes('EMPTY.EXE') && (await installOffered()));
 
+  // The page reads files in slices of 4 MiB: a marker across a slice's edge
+  // is found as rid finds it, before a second one past the edge, and the
+  // install patches it alone.
+  const SLICE = 4 << 20;
+  const edge = Buffer.alloc(SLICE + 8192, 0x90);
+  const edgeColours = original.map(([r, g, b]) => [b, r, g]);
+  for (const [at, colours] of [[SLICE - 4, edgeColours], [SLICE + 2000, sea]]) {
+    MARKER.copy(edge, at);
+    Buffer.from(colours.map(([r, g, b]) => [g, r, b]).flat()).copy(edge, at + 16);
+  }
+  await open('#target-file', 'EDGE.EXE', edge);
+  const edgeSlot = await slot('#exe-slot');
+  check('a marker across a slice\'s edge is the one found', same(await swatches(), expectSwatches(edgeColours)) &&
+    edgeSlot.includes(`byte ${SLICE - 4} `), edgeSlot);
+  await open('#palette-file', 'SEA.RGB', seaBytes);
+  const edgeInstalled = await download('#install');
+  const edgeWanted = Buffer.from(edge);
+  Buffer.from(sea.map(([r, g, b]) => [g, r, b]).flat()).copy(edgeWanted, SLICE - 4 + 16);
+  check('and installing patches that block alone', edgeInstalled.bytes.equals(edgeWanted),
+    `${edgeInstalled.bytes.length} bytes`);
+  await open('#target-file', 'VQ.EXE', exe);
+  await page.$eval('#revert', (b) => b.click());
+
   // axe-core finds nothing to mend, at both ends and in both languages.
   await page.evaluate(fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8'));
   for (const [width, language] of [[1280, 'en'], [360, 'en'], [360, 'ja'], [1280, 'ja']]) {
