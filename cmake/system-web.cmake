@@ -44,7 +44,7 @@ macro(add_programs)
   string(REPLACE ";" "," studio_exports "${studio_exports}")
   target_link_options(studio PRIVATE --shell-file ${web}/studio.html
     --pre-js ${presets} ${post_js} -sSINGLE_FILE=1 -sMINIFY_HTML=0
-    -sENVIRONMENT=web,worker -sDYNAMIC_EXECUTION=0 -sALLOW_MEMORY_GROWTH=1
+    -sENVIRONMENT=web,worker -sDYNAMIC_EXECUTION=0 -sASYNCIFY=1 -sALLOW_MEMORY_GROWTH=1
     -sWASM_ASYNC_COMPILATION=0
     -sEXPORTED_FUNCTIONS=${studio_exports}
     -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString)

@@ -4,11 +4,9 @@
 studio.core = (() => {
   'use strict';
 
-  // Calls the core's `name` with `args`, then a pointer to each of `inputs`
-  // (bytes copied into its memory) and of `outputs` (sizes, zeroed). Gives
-  // the call's result and each output's bytes; everything is freed,
-  // whatever the call did.
-  function call(name, args, inputs, outputs) {
+  // Places `inputs` (bytes copied in) and `outputs` (sizes, zeroed) in the
+  // core's memory, for a call given `args` and then a pointer to each.
+  function placed(args, inputs, outputs) {
     const pointers = [];
     const place = (size) => {
       const p = Module._malloc(Math.max(size, 1));
@@ -26,12 +24,37 @@ studio.core = (() => {
         Module.HEAPU8.fill(0, p, p + size);
         return p;
       });
-      const all = args.concat(ins, outs);
-      const result = Module.ccall(name, 'number', all.map(() => 'number'), all);
-      // Read the memory afresh: a call may have grown, and so replaced, it.
-      return { result, outputs: outs.map((p, i) => Module.HEAPU8.slice(p, p + outputs[i])) };
-    } finally {
+      return {
+        args: args.concat(ins, outs),
+        // Read from the memory afresh: a call may have grown, and so
+        // replaced, it.
+        answer: (result) => ({ result, outputs: outs.map((p, i) => Module.HEAPU8.slice(p, p + outputs[i])) }),
+        free: () => pointers.forEach((p) => Module._free(p)),
+      };
+    } catch (e) {
       pointers.forEach((p) => Module._free(p));
+      throw e;
+    }
+  }
+
+  // Calls the core's `name`; gives its result and each output's bytes,
+  // everything freed whatever the call did.
+  function call(name, args, inputs, outputs) {
+    const p = placed(args, inputs, outputs);
+    try {
+      return p.answer(Module.ccall(name, 'number', p.args.map(() => 'number'), p.args));
+    } finally {
+      p.free();
+    }
+  }
+
+  // The same for a call that reads a file, which waits for the file.
+  async function reading(name, args, inputs, outputs) {
+    const p = placed(args, inputs, outputs);
+    try {
+      return p.answer(await Module.ccall(name, 'number', p.args.map(() => 'number'), p.args, { async: true }));
+    } finally {
+      p.free();
     }
   }
 
@@ -40,17 +63,17 @@ studio.core = (() => {
 
   return {
     // The file `id` of `size` bytes, as the worker holds it.
-    find(id, size) {
-      const r = call('studio_find', [id, size], [], [48, 8]);
+    async find(id, size) {
+      const r = await reading('studio_find', [id, size], [], [48, 8]);
       return { id: r.result, rgb: r.outputs[0], blockAt: number(r.outputs[1], 'getFloat64') };
     },
-    patch: (id, size, rgb) => ({ id: call('studio_patch', [id, size], [rgb], []).result }),
-    readPalette(id, size) {
-      const r = call('studio_read_palette', [id, size], [], [48]);
+    patch: async (id, size, rgb) => ({ id: (await reading('studio_patch', [id, size], [rgb], [])).result }),
+    async readPalette(id, size) {
+      const r = await reading('studio_read_palette', [id, size], [], [48]);
       return { id: r.result, rgb: r.outputs[0] };
     },
-    readList(id, size) {
-      const r = call('studio_read_list', [id, size], [], [48, 4]);
+    async readList(id, size) {
+      const r = await reading('studio_read_list', [id, size], [], [48, 4]);
       return { id: r.result, rgb: r.outputs[0], line: number(r.outputs[1], 'getInt32') };
     },
     listing: (rgb) => Module.UTF8ToString(call('studio_listing', [], [rgb], []).result),

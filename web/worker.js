@@ -1,8 +1,10 @@
-// The page's worker: the core reads the user's files there, a slice at a
-// time as it asks for them (FileReaderSync, which only a worker has), so
-// that a file of any size is never held whole. The page asks by message
-// and is answered by message; a second worker hashes, so that a large
-// file's SHA-256 holds up nothing else.
+// The page's worker: the core reads the user's files there, streamed from
+// the File a slice at a time as it asks for them, into the same memory
+// each time, so that a file of any size is never held whole. (A slice read
+// whole, by FileReaderSync, is a new buffer each time, and they pile up to
+// hundreds of megabytes before they are collected.) The page asks by
+// message and is answered by message; a second worker hashes, so that a
+// large file's SHA-256 holds up nothing else.
 studio.worker = (() => {
   'use strict';
 
@@ -13,37 +15,66 @@ studio.worker = (() => {
 
   // ---- In the worker ---------------------------------------------------------
 
+  // The bytes of `blob` from `at` on, read through one buffer of `size`.
+  function stream(blob, at, size) {
+    const reader = blob.slice(at).stream().getReader({ mode: 'byob' });
+    let buffer = new ArrayBuffer(size);
+    return {
+      at,
+      // The next bytes, up to `most`, in a view of the buffer that the next
+      // read reuses; an empty view at the end.
+      async next(most) {
+        const { done, value } = await reader.read(new Uint8Array(buffer, 0, Math.min(most, buffer.byteLength)));
+        buffer = value ? value.buffer : new ArrayBuffer(size);
+        if (done || !value) return new Uint8Array(0);
+        this.at += value.length;
+        return value;
+      },
+      close: () => reader.cancel().catch(() => {}),
+    };
+  }
+
   // The files of the call going on, by the id the core is given: the Blob,
-  // and the bytes the core wrote, which its later reads see.
+  // its stream, and the bytes the core wrote, which its later reads see.
   const files = new Map();
   let nextId = 1;
-  function holding(blob, work) {
+  async function holding(blob, work) {
     const id = nextId++;
-    const file = { blob, writes: [] };
+    const file = { blob, writes: [], stream: null };
     files.set(id, file);
     try {
-      return work(id, file);
+      return await work(id, file);
     } finally {
+      if (file.stream) file.stream.close();
       files.delete(id);
     }
   }
 
-  // The core's reads and writes (src/web/platform-web.cc).
-  function read(id, at, size, into) {
+  // The core's reads and writes (src/web/platform-web.cc). A read where the
+  // last ended goes on with the same stream.
+  async function read(id, at, size, into) {
     const file = files.get(id);
-    let bytes;
     try {
-      bytes = new Uint8Array(new FileReaderSync().readAsArrayBuffer(file.blob.slice(at, at + size)));
+      if (!file.stream || file.stream.at !== at) {
+        if (file.stream) file.stream.close();
+        file.stream = stream(file.blob, at, SLICE);
+      }
+      let got = 0;
+      while (got < size) {
+        const bytes = await file.stream.next(size - got);
+        if (!bytes.length) break;
+        Module.HEAPU8.set(bytes, into + got);
+        got += bytes.length;
+      }
+      for (const w of file.writes) {
+        const from = Math.max(w.at, at);
+        const to = Math.min(w.at + w.bytes.length, at + got);
+        if (from < to) Module.HEAPU8.set(w.bytes.subarray(from - w.at, to - w.at), into + from - at);
+      }
+      return got;
     } catch (e) {
       return -1; // gone or changed since it was chosen
     }
-    for (const w of file.writes) {
-      const from = Math.max(w.at, at);
-      const to = Math.min(w.at + w.bytes.length, at + bytes.length);
-      if (from < to) bytes.set(w.bytes.subarray(from - w.at, to - w.at), from - at);
-    }
-    Module.HEAPU8.set(bytes, into);
-    return bytes.length;
   }
   function write(id, at, size, from) {
     files.get(id).writes.push({ at, bytes: Module.HEAPU8.slice(from, from + size) });
@@ -51,12 +82,16 @@ studio.worker = (() => {
   }
 
   // Each slice of `blob` in turn, to `use`; false as soon as it says so.
-  function everySlice(blob, use) {
-    const reader = new FileReaderSync();
-    for (let at = 0; at < blob.size; at += SLICE) {
-      if (!use(new Uint8Array(reader.readAsArrayBuffer(blob.slice(at, at + SLICE))))) return false;
+  async function everySlice(blob, use) {
+    const bytes = stream(blob, 0, SLICE);
+    try {
+      for (let slice; (slice = await bytes.next(SLICE)).length;) {
+        if (!use(slice)) return false;
+      }
+      return true;
+    } finally {
+      bytes.close();
     }
-    return true;
   }
 
   // Text: printable bytes, tabs, line ends and the escapes of a swatch.
@@ -66,31 +101,34 @@ studio.worker = (() => {
   const calls = {
     exe: (blob) => holding(blob, (id) => core.find(id, blob.size)),
     // The writes are the patched file's difference from the one given.
-    patch: ({ blob, rgb }) => holding(blob, (id, file) => Object.assign(core.patch(id, blob.size, rgb), { writes: file.writes })),
+    patch: ({ blob, rgb }) => holding(blob, async (id, file) =>
+      Object.assign(await core.patch(id, blob.size, rgb), { writes: file.writes })),
     // Told by content, whatever the name: text as rid-make reads a list,
     // anything else as rid reads a palette file.
-    palette(blob) {
-      const binary = !everySlice(blob, isText);
-      const got = holding(blob, (id) => (binary ? core.readPalette(id, blob.size) : core.readList(id, blob.size)));
+    async palette(blob) {
+      const binary = !(await everySlice(blob, isText));
+      const got = await holding(blob, (id) => (binary ? core.readPalette(id, blob.size) : core.readList(id, blob.size)));
       return Object.assign(got, { binary });
     },
-    sha256(blob) {
+    async sha256(blob) {
       const hash = studio.sha256();
-      everySlice(blob, (bytes) => hash.update(bytes));
+      await everySlice(blob, (bytes) => hash.update(bytes));
       return hash.hex();
     },
   };
 
+  // One call at a time: the core's is suspended while it waits for a file.
   function serve() {
-    self.onmessage = (e) => {
-      const { ticket, call, arg } = e.data;
-      let answer;
+    let last = Promise.resolve();
+    const answer = async ({ ticket, call, arg }) => {
       try {
-        answer = { ticket, result: calls[call](arg) };
+        self.postMessage({ ticket, result: await calls[call](arg) });
       } catch (error) {
-        answer = { ticket, error: String(error) };
+        self.postMessage({ ticket, error: String(error) });
       }
-      self.postMessage(answer);
+    };
+    self.onmessage = (e) => {
+      last = last.then(() => answer(e.data));
     };
   }
 

@@ -1,6 +1,6 @@
 // The browser's services: the core runs in the page's worker, over files
-// the user gave the page, which the script reads in slices of the File
-// itself, so that a file of any size costs one slice of memory. What the
+// the user gave the page, which the script streams into a slice of memory
+// here, so that a file of any size costs one slice. What the
 // core writes goes to the script, which makes the download of the file's
 // own slices around it. Nothing here reaches the user's disk, which a page
 // cannot touch.
@@ -14,8 +14,10 @@
 
 // The script's side: `size` bytes of file `id` from `at` into `into`, the
 // count or -1; and the bytes written, which later reads of the file show.
-EM_JS(int, read_slice, (int id, double at, int size, void* into),
-      { return studio.worker.read(id, at, size, into); });
+// A read waits for the browser's stream of the file, the core's call
+// suspended meanwhile.
+EM_ASYNC_JS(int, read_slice, (int id, double at, int size, void* into),
+            { return await studio.worker.read(id, at, size, into); });
 EM_JS(int, write_bytes, (int id, double at, int size, const void* from),
       { return studio.worker.write(id, at, size, from); });
 

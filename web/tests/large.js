@@ -1,0 +1,154 @@
+// The studio with a VQ.EXE of 1 GiB whose marker is at its end, in each
+// browser: the time to open it, beside native rid-show's on the same file
+// in the page cache, and the memory the browser's processes add while it
+// is opened and installed. Figures for bench/studio, with their aims;
+// nothing is judged.
+//   node web/tests/large.js RID-HTML NATIVE-BUILD-DIR
+'use strict';
+
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { execFileSync } = require('child_process');
+const { pathToFileURL } = require('url');
+const { BROWSERS, executable, launch, newPage } = require('./browsers');
+
+const [page_file, native] = process.argv.slice(2).map((p) => path.resolve(p));
+const GiB = 1 << 30;
+const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+// 1 GiB of random-looking bytes, a palette block in its last 64.
+function makeTarget(dir) {
+  const file = path.join(dir, 'VQ.EXE');
+  const chunk = require('crypto').randomBytes(1 << 20);
+  const fd = fs.openSync(file, 'w');
+  for (let at = 0; at < GiB; at += chunk.length) fs.writeSync(fd, chunk, 0, chunk.length, at);
+  const block = Buffer.alloc(64);
+  block.write('pal98 grb\0', 0, 'latin1');
+  for (let i = 16; i < 64; i++) block[i] = i % 16;
+  fs.writeSync(fd, block, 0, 64, GiB - 64);
+  fs.closeSync(fd);
+  return file;
+}
+
+// The resident memory of `pid` and every process below it, in bytes.
+function treeMemory(pid) {
+  const children = new Map();
+  const rss = new Map();
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      const parent = Number(fields[1]);
+      if (!children.has(parent)) children.set(parent, []);
+      children.get(parent).push(Number(entry));
+      rss.set(Number(entry), Number(fields[21]) * 4096);
+    } catch (e) {
+      // ended meanwhile
+    }
+  }
+  let total = 0;
+  const todo = [pid];
+  while (todo.length) {
+    const p = todo.pop();
+    total += rss.get(p) || 0;
+    todo.push(...(children.get(p) || []));
+  }
+  return total;
+}
+
+async function measure(b, program, target, palette, downloads) {
+  const browser = await launch(b, program, 'en-GB');
+  try {
+    const context = await browser.createBrowserContext({ downloadBehavior: { policy: 'allow', downloadPath: downloads } });
+    const page = await newPage(b, browser, context, 'en-GB');
+    await page.goto(pathToFileURL(page_file).href);
+    await page.waitForSelector('body[data-ready="true"]');
+    const pid = browser.process().pid;
+    await sleep(1000);
+    const base = treeMemory(pid);
+    let peak = base;
+    const sampler = setInterval(() => { peak = Math.max(peak, treeMemory(pid)); }, 25);
+    // The time from the file given to its colours shown.
+    await page.evaluate(() => {
+      window.__opened = new Promise((done) => {
+        document.getElementById('target-file').addEventListener('change', () => {
+          const start = performance.now();
+          const wait = () => {
+            const slot = document.getElementById('exe-slot');
+            if (!document.getElementById('message').hasAttribute('aria-busy') && !slot.hidden) done(performance.now() - start);
+            else setTimeout(wait, 1);
+          };
+          wait();
+        }, { capture: true, once: true });
+      });
+    });
+    await (await page.$('#target-file')).uploadFile(target);
+    const opened = await page.evaluate(() => window.__opened);
+    await (await page.$('#palette-file')).uploadFile(palette);
+    await page.waitForSelector('#message:not([aria-busy])');
+    await page.$eval('#install', (button) => button.click());
+    const downloaded = path.join(downloads, 'VQ.EXE');
+    for (let waited = 0; waited < 120000; waited += 100) {
+      const files = fs.readdirSync(downloads);
+      if (files.length === 1 && files[0] === 'VQ.EXE' && fs.statSync(downloaded).size === GiB) break;
+      await sleep(100);
+    }
+    // The hashes of both are read in slices meanwhile, and counted too.
+    await page.waitForFunction(() => document.getElementById('exe-slot').textContent.includes('installed copy'),
+      { timeout: 300000 });
+    clearInterval(sampler);
+    const installed = fs.existsSync(downloaded) && fs.statSync(downloaded).size === GiB;
+    fs.rmSync(downloaded, { force: true });
+    return { opened, added: peak - base, installed };
+  } finally {
+    await browser.close();
+  }
+}
+
+async function main() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'rid-studio-large-'));
+  try {
+    const target = makeTarget(dir);
+    const palette = path.join(__dirname, '..', '..', 'demo', 'palettes', 'SUNSET.RGB');
+    const downloads = path.join(dir, 'downloads');
+    fs.mkdirSync(downloads);
+    const times = [];
+    for (let i = 0; i < 5; i++) {
+      const start = process.hrtime.bigint();
+      execFileSync(path.join(native, 'rid-show'), [], { cwd: dir, stdio: 'ignore' });
+      times.push(Number(process.hrtime.bigint() - start) / 1e6);
+    }
+    const rid = median(times);
+    console.log(`native rid-show, 1 GiB VQ.EXE in the page cache, its marker at the end: ${rid.toFixed(0)} ms`);
+    for (const b of BROWSERS) {
+      const program = executable(b);
+      if (!program) {
+        console.log(`${b.name}: not measured (no ${b.commands[0]})`);
+        continue;
+      }
+      const opened = [];
+      let added = 0;
+      let installed = true;
+      for (let i = 0; i < 3; i++) {
+        const r = await measure(b, program, target, palette, downloads);
+        opened.push(r.opened);
+        added = Math.max(added, r.added);
+        installed = installed && r.installed;
+      }
+      const open = median(opened);
+      console.log(`${b.name}: open to colours shown ${open.toFixed(0)} ms, ${(open / rid).toFixed(1)}× rid-show (aim ≤ 3×); ` +
+        `memory added by open and install, at most ${(added / 1e6).toFixed(0)} MB (aim < 64 MB)` +
+        (installed ? '' : '; the installed copy did not arrive whole'));
+    }
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+main().catch((e) => {
+  console.log(`not measured: ${e && e.stack || e}`);
+  process.exit(1);
+});
