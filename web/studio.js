@@ -483,6 +483,7 @@ studio.page = () => {
   }
 
   wire();
+  studio.worker.start();
   view.showNote('waiting');
   view.applyLanguage();
   document.body.dataset.ready = 'true';

@@ -174,5 +174,9 @@ studio.worker = (() => {
     return new Blob(parts, { type: 'application/octet-stream' });
   }
 
-  return { read, write, serve, ask, written, inWorker: typeof document === 'undefined' };
+  // Both workers, made as the page starts, so that a file's open costs
+  // only the file's reading.
+  const start = () => ['core', 'hash'].forEach(made);
+
+  return { read, write, serve, start, ask, written, inWorker: typeof document === 'undefined' };
 })();

@@ -59,6 +59,35 @@ function treeMemory(pid) {
   return total;
 }
 
+// Resolves with the time the page's worker takes to stream `input`'s file
+// into its core's memory, doing nothing with it: the floor of any open.
+function bareRead(page, input) {
+  return page.evaluate(async (input) => {
+    const file = document.querySelector(input).files[0];
+    const code = `onmessage = async (e) => {
+      const memory = new WebAssembly.Memory({ initial: 256 });
+      const heap = new Uint8Array(memory.buffer);
+      const start = performance.now();
+      const reader = e.data.stream().getReader({ mode: 'byob' });
+      let buffer = new ArrayBuffer(4 << 20);
+      for (;;) {
+        const { done, value } = await reader.read(new Uint8Array(buffer));
+        if (done) break;
+        heap.set(value, 0);
+        buffer = value.buffer;
+      }
+      postMessage(performance.now() - start);
+    }`;
+    const worker = new Worker(URL.createObjectURL(new Blob([code], { type: 'text/javascript' })));
+    const time = await new Promise((done) => {
+      worker.onmessage = (e) => done(e.data);
+      worker.postMessage(file);
+    });
+    worker.terminate();
+    return time;
+  }, input);
+}
+
 async function measure(b, program, target, palette, downloads) {
   const browser = await launch(b, program, 'en-GB');
   try {
@@ -85,6 +114,7 @@ async function measure(b, program, target, palette, downloads) {
         }, { capture: true, once: true });
       });
     });
+    const rid = nativeTime(target);
     await (await page.$('#target-file')).uploadFile(target);
     const opened = await page.evaluate(() => window.__opened);
     await (await page.$('#palette-file')).uploadFile(palette);
@@ -102,10 +132,26 @@ async function measure(b, program, target, palette, downloads) {
     clearInterval(sampler);
     const installed = fs.existsSync(downloaded) && fs.statSync(downloaded).size === GiB;
     fs.rmSync(downloaded, { force: true });
-    return { opened, added: peak - base, installed };
+    // The same file streamed bare, a new worker's, the file given anew.
+    await (await page.$('#palette-file')).evaluate((e) => e.addEventListener('change', (ev) => ev.stopImmediatePropagation(), true));
+    await (await page.$('#palette-file')).uploadFile(target);
+    nativeTime(target);
+    const floor = await bareRead(page, '#palette-file');
+    return { opened, rid, floor, added: peak - base, installed };
   } finally {
     await browser.close();
   }
+}
+
+// Native rid-show's time on `target`, just read, so in the page cache.
+function nativeTime(target) {
+  const times = [];
+  for (let i = 0; i < 3; i++) {
+    const start = process.hrtime.bigint();
+    execFileSync(path.join(native, 'rid-show'), [], { cwd: path.dirname(target), stdio: 'ignore' });
+    times.push(Number(process.hrtime.bigint() - start) / 1e6);
+  }
+  return median(times);
 }
 
 async function main() {
@@ -115,33 +161,23 @@ async function main() {
     const palette = path.join(__dirname, '..', '..', 'demo', 'palettes', 'SUNSET.RGB');
     const downloads = path.join(dir, 'downloads');
     fs.mkdirSync(downloads);
-    const times = [];
-    for (let i = 0; i < 5; i++) {
-      const start = process.hrtime.bigint();
-      execFileSync(path.join(native, 'rid-show'), [], { cwd: dir, stdio: 'ignore' });
-      times.push(Number(process.hrtime.bigint() - start) / 1e6);
-    }
-    const rid = median(times);
-    console.log(`native rid-show, 1 GiB VQ.EXE in the page cache, its marker at the end: ${rid.toFixed(0)} ms`);
+    console.log('a 1 GiB VQ.EXE, its marker at its end, in the page cache (each figure the median of 3 tries):');
     for (const b of BROWSERS) {
       const program = executable(b);
       if (!program) {
-        console.log(`${b.name}: not measured (no ${b.commands[0]})`);
+        console.log(`  ${b.name}: not measured (no ${b.commands[0]})`);
         continue;
       }
-      const opened = [];
-      let added = 0;
-      let installed = true;
-      for (let i = 0; i < 3; i++) {
-        const r = await measure(b, program, target, palette, downloads);
-        opened.push(r.opened);
-        added = Math.max(added, r.added);
-        installed = installed && r.installed;
-      }
-      const open = median(opened);
-      console.log(`${b.name}: open to colours shown ${open.toFixed(0)} ms, ${(open / rid).toFixed(1)}× rid-show (aim ≤ 3×); ` +
-        `memory added by open and install, at most ${(added / 1e6).toFixed(0)} MB (aim < 64 MB)` +
-        (installed ? '' : '; the installed copy did not arrive whole'));
+      const runs = [];
+      for (let i = 0; i < 3; i++) runs.push(await measure(b, program, target, palette, downloads));
+      const of = (key) => median(runs.map((r) => r[key]));
+      const [open, rid, floor] = [of('opened'), of('rid'), of('floor')];
+      const added = Math.max(...runs.map((r) => r.added));
+      console.log(`  ${b.name}: open to colours shown ${open.toFixed(0)} ms, ${(open / rid).toFixed(1)}× native rid-show's ` +
+        `${rid.toFixed(0)} ms (aim ≤ 3×); the browser's own streaming of the file, doing nothing with it, ` +
+        `${floor.toFixed(0)} ms (${(floor / rid).toFixed(1)}×)`);
+      console.log(`  ${b.name}: memory the browser adds to open, install and hash both, at most ${(added / 1e6).toFixed(0)} MB ` +
+        '(aim < 64 MB)' + (runs.every((r) => r.installed) ? '' : '; an installed copy did not arrive whole'));
     }
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
