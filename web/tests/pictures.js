@@ -1,6 +1,7 @@
 // Makes the README's pictures of the studio page: the sample VQ.EXE with
-// SUNSET.RGB loaded, the top of the page at 1280x900, in English and in
-// Japanese.
+// SUNSET.RGB loaded and, as the preview, DOSBox-X's screenshot of the
+// sample on a PC-98 (demo/shots/pc98-before.png, which demo/show takes),
+// the top of the page at 1280x900, in English and in Japanese.
 //   node web/tests/pictures.js BUILD-WEB-DIR NATIVE-BUILD-DIR OUT-DIR
 // writes OUT-DIR/studio.png and OUT-DIR/studio.ja.png. Japanese text needs a
 // Japanese font (fonts-ipafont-gothic, say) where Chromium finds it.
@@ -19,6 +20,7 @@ if (!webBuild || !nativeBuild || !out) {
 const pageFile = path.resolve(webBuild, 'rid.html');
 const exe = path.resolve(nativeBuild, 'demo', 'VQ.EXE');
 const palette = path.resolve(__dirname, '..', '..', 'demo', 'palettes', 'SUNSET.RGB');
+const screenshot = path.resolve(__dirname, '..', '..', 'demo', 'shots', 'pc98-before.png');
 const chromium = BROWSERS.find((b) => b.name === 'chromium');
 
 async function picture(locale, file) {
@@ -34,8 +36,15 @@ async function picture(locale, file) {
       const m = document.getElementById('message');
       return m.className === 'good' && !m.hasAttribute('aria-busy') && m.innerText.includes('SUNSET.RGB');
     });
-    // The preview is fitted to its room a frame or two after it shows.
+    await (await page.$('#screenshot-file')).uploadFile(screenshot);
+    await page.waitForFunction(() => {
+      const m = document.getElementById('message');
+      return m.className === 'good' && !m.hasAttribute('aria-busy') && m.innerText.includes('pc98-before.png');
+    });
+    // The preview is fitted to its room a frame or two after it shows; the
+    // answer scrolled it into sight, and the picture is of the page's top.
     await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    await page.evaluate(() => window.scrollTo(0, 0));
     await page.screenshot({ path: path.join(out, file) });
     console.log(`${path.join(out, file)}: ${fs.statSync(path.join(out, file)).size} bytes`);
   } finally {
