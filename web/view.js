@@ -150,13 +150,16 @@ studio.view = (state, ui, act) => {
   // Whole multiples of the screen's pixels keep them square and crisp; a
   // window narrower than the screen scrolls it.
   function fitScreen() {
-    const box = ui.screen.parentElement;
-    const style = getComputedStyle(box);
-    const room = box.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight) - 2; // less the border
+    const room = ui.screen.parentElement.clientWidth - 2; // less the border
     const scale = Math.max(1, Math.floor(room / ui.screen.width));
     ui.screen.style.width = ui.screen.width * scale + 2 + 'px';
     ui.screen.style.height = ui.screen.height * scale + 2 + 'px';
+    // In one column the preview stays above what is edited: what takes the
+    // focus scrolls into sight below it, not behind it.
+    const above = oneColumn.matches ? document.getElementById('preview-section').offsetHeight : 0;
+    document.documentElement.style.scrollPaddingTop = above ? above + 'px' : '';
   }
+  const oneColumn = window.matchMedia('(max-width: 59.99rem)');
 
   // A message of the core: its Japanese text as the programs write it, with
   // the file's name in place, and what it means in the page's language.

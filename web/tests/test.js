@@ -138,6 +138,12 @@ async function drive(page, browserName, work, downloads) {
   await page.goto(pathToFileURL(page_file).href);
   await page.waitForSelector('body[data-ready="true"]', { timeout: 15000 });
 
+  // Every word comes from the script's table, in both languages: the HTML
+  // itself holds none.
+  const html = fs.readFileSync(path.join(repository, 'web', 'studio.html'), 'utf8');
+  const words = html.replace(/<!--[\s\S]*?-->|<style>[\s\S]*?<\/style>|<title>[\s\S]*?<\/title>|\{\{\{ SCRIPT \}\}\}/g, '')
+    .replace(/<[^>]*>/g, ' ').trim();
+  check('the page\'s HTML holds no words of its own', words === '', words.slice(0, 200));
   const csp = await page.$eval('meta[http-equiv="Content-Security-Policy"]', (m) => m.content).catch(() => null);
   check('the page carries its Content-Security-Policy',
     csp !== null && ["default-src 'none'", "connect-src 'none'", "'wasm-unsafe-eval'"].every((p) => csp.includes(p)), csp);
@@ -682,7 +688,7 @@ async function drive(page, browserName, work, downloads) {
 
   await compareWithNative(open, download, status);
   await measure(page, open);
-  await screenshots(page, open, status, work);
+  await screenshots(page, open, status, work, chord);
 
   check('the page made no network request', network.length === 0, network.join(' '));
   const violations = await page.evaluate(() => window.__violations);
@@ -790,7 +796,7 @@ async function measure(page, open) {
 // each form the emulators save, shown in the colours being edited as the
 // same emulator would show them; and, given DOSBox-X, its own screenshots
 // of the sample before and after rid.
-async function screenshots(page, open, status, work) {
+async function screenshots(page, open, status, work, chord) {
   const { png, bmp, renumbered } = require('./images');
   // Every pixel of the preview against `want`: the RGBA bytes given, or
   // the pixels of the picture given as the page decodes it. The number
@@ -897,6 +903,34 @@ async function screenshots(page, open, status, work) {
   s = await status();
   check('a screenshot of a VQ.EXE with two equal colours says which cannot be told apart',
     /\b3\b.*\b7\b/.test(s.text), s.text);
+
+  // axe-core, with a screen of a PC-98's size as the preview, at both ends.
+  await open('#screenshot-file', 'WIDE.PNG', png({ width: 640, height: 400, pixels: new Uint8Array(640 * 400),
+    palette: drawn(twins, 'dosbox_x'), bits: 24 }));
+  for (const width of [360, 1280]) {
+    await page.setViewport({ width, height: 900 });
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    const violations = await page.evaluate(async () => (await axe.run()).violations.map((v) =>
+      `${v.id} (${v.nodes.length}): ${v.nodes.slice(0, 2).map((n) => n.target.join(' ')).join(', ')}`));
+    check(`axe-core finds no violation with a screenshot as the preview at ${width} px`, violations.length === 0,
+      violations.join(' | '));
+  }
+  // On a phone, with a screen wider than it, the slider being moved shows
+  // below the preview, which scrolls within its room at its own size.
+  await page.setViewport({ width: 360, height: 740 });
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  await page.focus('#green-range');
+  await page.keyboard.press('ArrowUp');
+  const phone = await page.evaluate(() => {
+    const c = document.getElementById('screen');
+    const p = document.getElementById('preview-section').getBoundingClientRect();
+    const s = document.getElementById('green-range').getBoundingClientRect();
+    return { bottom: p.bottom, top: s.top, end: s.bottom, scale: c.clientWidth / c.width, height: window.innerHeight };
+  });
+  check('on a phone the slider moved shows below a wide screenshot\'s preview, at its own size',
+    phone.top >= phone.bottom && phone.end <= phone.height && phone.scale === 1, JSON.stringify(phone));
+  await chord('Control', 'z');
+  await page.setViewport({ width: 1280, height: 900 });
 
   // DOSBox-X's own pictures of the sample before and after rid SUNSET.RGB.
   const dosboxX = process.env.RID_DOSBOX_X;
