@@ -108,8 +108,8 @@ long read_at(os_file f, void* buffer, std::size_t size, std::int64_t offset) {
     if (held.id != p->id || at < held.at || at >= held.at + held.size) {
       held.id = -1;
       std::int64_t from = at - at % slice_size;
-      int n = read_slice(p->id, static_cast<double>(from), slice_size,
-                         held.bytes);
+      int n =
+          read_slice(p->id, static_cast<double>(from), slice_size, held.bytes);
       if (n < 0) return -1;
       if (n == 0) break;
       held.id = p->id;
@@ -131,8 +131,8 @@ bool write_at(os_file f, const void* buffer, std::size_t size,
       static_cast<std::int64_t>(size) > p->size - offset)
     return false;
   held.id = -1;
-  return write_bytes(p->id, static_cast<double>(offset),
-                     static_cast<int>(size), buffer) == 1;
+  return write_bytes(p->id, static_cast<double>(offset), static_cast<int>(size),
+                     buffer) == 1;
 }
 
 bool close_file(os_file) {

@@ -572,18 +572,9 @@ async function drive(page, browserName, work, downloads) {
 
   // On a phone the preview stays in sight while a colour is edited, scaled
   // by whole numbers.
-  await page.setViewport({ width: 360, height: 740 });
-  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
-  await page.focus('#blue-range');
-  await page.keyboard.press('ArrowUp');
-  const phone = await page.evaluate(() => {
-    const c = document.getElementById('screen');
-    const r = c.getBoundingClientRect();
-    const s = document.getElementById('blue-range').getBoundingClientRect();
-    return { top: r.top, bottom: r.bottom, slider: s.top, scale: c.clientWidth / c.width, height: window.innerHeight };
-  });
+  const phone = await onPhone(page, '#blue-range');
   check('on a phone the preview stays in sight beside the slider being moved, at a whole scale',
-    phone.top >= 0 && phone.bottom <= phone.height && phone.slider >= phone.bottom && phone.slider < phone.height &&
+    phone.top >= 0 && phone.bottom <= phone.height && phone.slider >= phone.bottom && phone.end <= phone.height &&
     Number.isInteger(phone.scale) && phone.scale >= 1, JSON.stringify(phone));
   await chord('Control', 'z');
   await page.setViewport({ width: 1280, height: 900 });
@@ -678,8 +669,7 @@ async function drive(page, browserName, work, downloads) {
       await page.focus('#language');
       await page.keyboard.press('Enter');
     }
-    const violations = await page.evaluate(async () => (await axe.run()).violations.map((v) =>
-      `${v.id} (${v.nodes.length}): ${v.nodes.slice(0, 2).map((n) => n.target.join(' ')).join(', ')}`));
+    const violations = await axeFindings(page);
     check(`axe-core finds no violation at ${width} px in ${language}`, violations.length === 0, violations.join(' | '));
   }
   await page.focus('#language');
@@ -790,6 +780,27 @@ async function measure(page, open) {
       `${prefix}key to preview redrawn: ${median(keying.map((t) => t.handled)).toFixed(1)} ms (aim < 16)` +
       `; to the next frame: ${median(keying.map((t) => t.frame)).toFixed(1)} ms\n`);
   }
+}
+
+// On a phone's screen, `slider` raised by a key: where the preview and the
+// slider are then, and the scale of the preview's screen.
+async function onPhone(page, slider) {
+  await page.setViewport({ width: 360, height: 740 });
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  await page.focus(slider);
+  await page.keyboard.press('ArrowUp');
+  return page.evaluate((slider) => {
+    const c = document.getElementById('screen');
+    const p = document.getElementById('preview-section').getBoundingClientRect();
+    const s = document.querySelector(slider).getBoundingClientRect();
+    return { top: p.top, bottom: p.bottom, slider: s.top, end: s.bottom, scale: c.clientWidth / c.width, height: window.innerHeight };
+  }, slider);
+}
+
+// What axe-core finds to mend on the page as it is.
+function axeFindings(page) {
+  return page.evaluate(async () => (await axe.run()).violations.map((v) =>
+    `${v.id} (${v.nodes.length}): ${v.nodes.slice(0, 2).map((n) => n.target.join(' ')).join(', ')}`));
 }
 
 // The user's own screen: screenshots of the program in VQ.EXE's colours, in
@@ -910,25 +921,15 @@ async function screenshots(page, open, status, work, chord) {
   for (const width of [360, 1280]) {
     await page.setViewport({ width, height: 900 });
     await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
-    const violations = await page.evaluate(async () => (await axe.run()).violations.map((v) =>
-      `${v.id} (${v.nodes.length}): ${v.nodes.slice(0, 2).map((n) => n.target.join(' ')).join(', ')}`));
+    const violations = await axeFindings(page);
     check(`axe-core finds no violation with a screenshot as the preview at ${width} px`, violations.length === 0,
       violations.join(' | '));
   }
   // On a phone, with a screen wider than it, the slider being moved shows
   // below the preview, which scrolls within its room at its own size.
-  await page.setViewport({ width: 360, height: 740 });
-  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
-  await page.focus('#green-range');
-  await page.keyboard.press('ArrowUp');
-  const phone = await page.evaluate(() => {
-    const c = document.getElementById('screen');
-    const p = document.getElementById('preview-section').getBoundingClientRect();
-    const s = document.getElementById('green-range').getBoundingClientRect();
-    return { bottom: p.bottom, top: s.top, end: s.bottom, scale: c.clientWidth / c.width, height: window.innerHeight };
-  });
+  const phone = await onPhone(page, '#green-range');
   check('on a phone the slider moved shows below a wide screenshot\'s preview, at its own size',
-    phone.top >= phone.bottom && phone.end <= phone.height && phone.scale === 1, JSON.stringify(phone));
+    phone.slider >= phone.bottom && phone.end <= phone.height && phone.scale === 1, JSON.stringify(phone));
   await chord('Control', 'z');
   await page.setViewport({ width: 1280, height: 900 });
 
