@@ -32,19 +32,23 @@ function makeTarget(dir) {
   return file;
 }
 
-// The resident memory of `pid` and every process below it, in bytes.
+// The memory of `pid` and every process below it, in bytes: resident
+// anonymous and shared memory, what the processes hold of their own. The
+// pages of the file the browser maps as it reads are the page cache's,
+// and not counted.
 function treeMemory(pid) {
   const children = new Map();
-  const rss = new Map();
+  const own = new Map();
   for (const entry of fs.readdirSync('/proc')) {
     if (!/^\d+$/.test(entry)) continue;
     try {
       const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
-      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      const parent = Number(fields[1]);
+      const parent = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      const status = fs.readFileSync(`/proc/${entry}/status`, 'utf8');
+      const kB = (field) => Number((new RegExp(`^${field}:\\s+(\\d+)`, 'm').exec(status) || [0, 0])[1]) * 1024;
       if (!children.has(parent)) children.set(parent, []);
       children.get(parent).push(Number(entry));
-      rss.set(Number(entry), Number(fields[21]) * 4096);
+      own.set(Number(entry), kB('RssAnon') + kB('RssShmem'));
     } catch (e) {
       // ended meanwhile
     }
@@ -53,7 +57,7 @@ function treeMemory(pid) {
   const todo = [pid];
   while (todo.length) {
     const p = todo.pop();
-    total += rss.get(p) || 0;
+    total += own.get(p) || 0;
     todo.push(...(children.get(p) || []));
   }
   return total;
@@ -176,7 +180,7 @@ async function main() {
       console.log(`  ${b.name}: open to colours shown ${open.toFixed(0)} ms, ${(open / rid).toFixed(1)}× native rid-show's ` +
         `${rid.toFixed(0)} ms (aim ≤ 3×); the browser's own streaming of the file, doing nothing with it, ` +
         `${floor.toFixed(0)} ms (${(floor / rid).toFixed(1)}×)`);
-      console.log(`  ${b.name}: memory the browser adds to open, install and hash both, at most ${(added / 1e6).toFixed(0)} MB ` +
+      console.log(`  ${b.name}: memory the browser adds (anonymous and shared) to open, install and hash both, at most ${(added / 1e6).toFixed(0)} MB ` +
         '(aim < 64 MB)' + (runs.every((r) => r.installed) ? '' : '; an installed copy did not arrive whole'));
     }
   } finally {
