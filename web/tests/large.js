@@ -131,8 +131,12 @@ async function measure(b, program, target, palette, downloads) {
       await sleep(100);
     }
     // The hashes of both are read in slices meanwhile, and counted too.
-    await page.waitForFunction(() => document.getElementById('exe-slot').textContent.includes('installed copy'),
-      { timeout: 300000 });
+    // Asked again and again rather than waited on in the page, whose one
+    // call would outlast the driver's patience.
+    for (let waited = 0; waited < 600000; waited += 500) {
+      if (await page.$eval('#exe-slot', (e) => e.textContent.includes('installed copy'))) break;
+      await sleep(500);
+    }
     clearInterval(sampler);
     const installed = fs.existsSync(downloaded) && fs.statSync(downloaded).size === GiB;
     fs.rmSync(downloaded, { force: true });
