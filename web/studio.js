@@ -282,6 +282,9 @@ studio.page = () => {
     const installed = studio.worker.written(exe.file, patched.writes);
     download(installed, exe.name);
     markKept();
+    exe.installed = true;
+    exe.installedSha = null;
+    view.render();
     ask('sha256', installed).then((sha) => {
       exe.installedSha = sha;
       view.render();

@@ -38,7 +38,7 @@ studio.view = (state, ui, act) => {
     ui.exeSlot.hidden = !e;
     if (e) {
       ui.exeSlot.textContent = words().exe_slot({ name: e.name, size: e.file.size, at: e.blockAt, sha: e.sha }) +
-        (e.installedSha ? '. ' + words().installed_slot(e.installedSha) : '');
+        (e.installed ? '. ' + words().installed_slot(e.installedSha) : '');
     }
     ui.paletteSlot.hidden = !state.paletteOpened;
     if (state.paletteOpened) ui.paletteSlot.textContent = words().palette_slot(state.paletteOpened);

@@ -56,8 +56,8 @@ studio.words = (() => {
       presets: 'Or start from a sample palette',
       presets_none: '…',
       exe_slot: ({ name, size, at, sha }) => `${name}: ${size} bytes, its palette block at byte ${at} (0x${at.toString(16)})` +
-        (sha ? `; SHA-256 ${sha}` : ''),
-      installed_slot: (sha) => `The installed copy: SHA-256 ${sha}`,
+        `; SHA-256 ${sha || 'being worked out…'}`,
+      installed_slot: (sha) => `The installed copy: SHA-256 ${sha || 'being worked out…'}`,
       palette_slot: ({ name, size }) => `${name}: ${size} bytes`,
       offer_original: 'Keep its own colours first: download ORIGINAL.RGB',
       export_gpl: 'Download as a GIMP palette (.gpl)',
@@ -83,7 +83,6 @@ studio.words = (() => {
       saved_as: ({ name, typed }) => `"${typed}" cannot be a DOS name, so ${name} is offered for download: a name is up to 8 letters, digits, - or _.`,
       no_exe: 'Open VQ.EXE first.',
       no_colours: 'Open VQ.EXE or a palette first.',
-      not_ready: 'The page could not start its core.',
       meanings: {
         rewritten: 'Done: the downloaded file is VQ.EXE with your colours. Put it in place of the old VQ.EXE.',
         no_block: 'This file has no palette block, the part of VQ.EXE that holds its colours, so there is nothing to install colours into.',
@@ -143,8 +142,8 @@ studio.words = (() => {
       presets: '見本のパレットから始める',
       presets_none: '…',
       exe_slot: ({ name, size, at, sha }) => `${name}: ${size} バイト、パレットブロックは ${at} バイト目 (0x${at.toString(16)})` +
-        (sha ? `。SHA-256 ${sha}` : ''),
-      installed_slot: (sha) => `書き込んだコピー: SHA-256 ${sha}`,
+        `。SHA-256 ${sha || 'を計算しています…'}`,
+      installed_slot: (sha) => `書き込んだコピー: SHA-256 ${sha || 'を計算しています…'}`,
       palette_slot: ({ name, size }) => `${name}: ${size} バイト`,
       offer_original: '先に元の色を残す: ORIGINAL.RGB をダウンロード',
       export_gpl: 'GIMP のパレット (.gpl) でダウンロード',
@@ -170,7 +169,6 @@ studio.words = (() => {
       saved_as: ({ name, typed }) => `「${typed}」は DOS の名前にできないので、${name} としてダウンロードできます。名前は 8 文字までの英数字、- と _ です。`,
       no_exe: '先に VQ.EXE を開いてください。',
       no_colours: '先に VQ.EXE かパレットを開いてください。',
-      not_ready: 'ページの準備ができませんでした。',
       meanings: {
         rewritten: 'できました。ダウンロードしたファイルが新しい色の VQ.EXE です。元の VQ.EXE と置き換えてください。',
         no_block: 'このファイルには色を入れる場所 (パレットブロック) がありません。色は入れられません。',

@@ -134,7 +134,7 @@ async function measure(b, program, target, palette, downloads) {
     // Asked again and again rather than waited on in the page, whose one
     // call would outlast the driver's patience.
     for (let waited = 0; waited < 600000; waited += 500) {
-      if (await page.$eval('#exe-slot', (e) => e.textContent.includes('installed copy'))) break;
+      if (await page.$eval('#exe-slot', (e) => /installed copy: SHA-256 [0-9a-f]{64}/.test(e.textContent))) break;
       await sleep(500);
     }
     clearInterval(sampler);

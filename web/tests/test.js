@@ -281,7 +281,7 @@ async function drive(page, browserName, work, downloads) {
     JSON.stringify(await swatches()));
   const sha = (bytes) => require('crypto').createHash('sha256').update(bytes).digest('hex');
   const slot = (id) => page.$eval(id, (e) => (e.hidden ? '' : e.textContent));
-  await page.waitForFunction(() => document.getElementById('exe-slot').textContent.includes('SHA-256'));
+  await page.waitForFunction((digest) => document.getElementById('exe-slot').textContent.includes(digest), {}, sha(exe));
   const exeSlot = await slot('#exe-slot');
   check('VQ.EXE\'s slot shows its name, size, palette block and SHA-256', exeSlot.includes('VQ.EXE') &&
     exeSlot.includes('700 bytes') && exeSlot.includes(`byte ${AT} (0x${AT.toString(16)})`) && exeSlot.includes(sha(exe)),
@@ -466,7 +466,7 @@ async function drive(page, browserName, work, downloads) {
     await slot('#palette-slot'));
   // Install: the core's patch of VQ.EXE, under VQ.EXE's name.
   const installed = await download('#install');
-  await page.waitForFunction(() => document.getElementById('exe-slot').textContent.includes('installed copy'));
+  await page.waitForFunction((digest) => document.getElementById('exe-slot').textContent.includes(digest), {}, sha(installed.bytes));
   check('then the slot shows the installed copy\'s SHA-256', (await slot('#exe-slot')).includes(sha(installed.bytes)),
     await slot('#exe-slot'));
   const expected = makeExe(sea);
