@@ -1,0 +1,265 @@
+#include "fat_volume.h"
+
+#include <array>
+#include <cstring>
+#include <set>
+#include <utility>
+
+namespace {
+
+unsigned u16(const unsigned char* p) {
+  return p[0] | p[1] << 8;
+}
+
+std::uint32_t u32(const unsigned char* p) {
+  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+bool power_of_two(unsigned v) {
+  return v && !(v & (v - 1));
+}
+
+bool read_whole(byte_source& image, void* buffer, std::size_t size,
+                std::int64_t at) {
+  return image.read_at(buffer, size, at) == static_cast<long>(size);
+}
+
+constexpr std::size_t entry_size = 32;
+// Folders within folders no deeper than this: a volume that claims more is
+// damaged, or loops.
+constexpr int deepest = 32;
+
+// The 11 bytes of an 8.3 name as a directory entry holds them, in upper
+// case; empty if `name` is no 8.3 name.
+std::string entry_name(const char* name) {
+  std::string base(name), ext;
+  std::size_t dot = base.find('.');
+  if (dot != std::string::npos) {
+    ext = base.substr(dot + 1);
+    base.resize(dot);
+  }
+  if (base.empty() || base.size() > 8 || ext.size() > 3) return "";
+  base.resize(8, ' ');
+  ext.resize(3, ' ');
+  std::string stored = base + ext;
+  for (char& c : stored)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return stored;
+}
+
+// An entry's name for a path: "NAME.EXT", its lead byte 05 standing for E5.
+std::string shown_name(const unsigned char* entry) {
+  std::string name(reinterpret_cast<const char*>(entry), 8);
+  if (static_cast<unsigned char>(name[0]) == 0x05) name[0] = '\xE5';
+  name.erase(name.find_last_not_of(' ') + 1);
+  std::string ext(reinterpret_cast<const char*>(entry) + 8, 3);
+  ext.erase(ext.find_last_not_of(' ') + 1);
+  return ext.empty() ? name : name + "." + ext;
+}
+
+bool same_name(const unsigned char* entry, const std::string& wanted) {
+  for (std::size_t i = 0; i < 11; ++i) {
+    auto c = static_cast<char>(entry[i]);
+    if (i == 0 && entry[0] == 0x05) c = '\xE5';
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != wanted[i]) return false;
+  }
+  return true;
+}
+
+std::int64_t cluster_at(const fat_volume& v, std::uint32_t cluster) {
+  return v.data_at + static_cast<std::int64_t>(cluster - 2) * v.cluster_size;
+}
+
+struct walk {
+  byte_source& image;
+  const fat_volume& volume;
+  std::string wanted;
+  std::vector<fat_file> found;
+  std::set<std::uint32_t> seen;  // folders walked, by their first cluster
+
+  // The entries of one folder, `count` of them at `at`; false where one
+  // of its folders cannot be walked.
+  bool entries(std::int64_t at, std::size_t count, const std::string& path,
+               int depth) {
+    std::array<unsigned char, entry_size> e{};
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!read_whole(image, e.data(), e.size(),
+                      at + static_cast<std::int64_t>(i * entry_size)))
+        return false;
+      if (e[0] == 0x00) return true;  // no entries after it
+      const unsigned attributes = e[11];
+      // Deleted, a long name's part, a volume's label.
+      if (e[0] == 0xE5 || (attributes & 0x0F) == 0x0F || (attributes & 0x08))
+        continue;
+      std::uint32_t first = u16(&e[26]);
+      if (volume.fat_bits == 32)
+        first |= static_cast<std::uint32_t>(u16(&e[20])) << 16;
+      std::string name = shown_name(e.data());
+      if (attributes & 0x10) {
+        if (name == "." || name == "..") continue;
+        if (!folder(first, path + name + "/", depth + 1)) return false;
+      } else if (same_name(e.data(), wanted)) {
+        found.push_back({path + name, first, u32(&e[28])});
+      }
+    }
+    return true;
+  }
+
+  bool folder(std::uint32_t first, const std::string& path, int depth) {
+    if (depth > deepest || !seen.insert(first).second) return false;
+    auto chain = read_chain(image, volume, first);
+    if (!chain) return false;
+    for (std::uint32_t cluster : *chain)
+      if (!entries(cluster_at(volume, cluster),
+                   volume.cluster_size / entry_size, path, depth))
+        return false;
+    return true;
+  }
+};
+
+}  // namespace
+
+std::optional<fat_volume> read_fat_volume(byte_source& image,
+                                          std::int64_t image_size,
+                                          std::int64_t at) {
+  std::array<unsigned char, 64> b{};
+  if (!read_whole(image, b.data(), b.size(), at)) return std::nullopt;
+  const unsigned sector = u16(&b[0x0B]);
+  const unsigned per_cluster = b[0x0D];
+  const unsigned reserved = u16(&b[0x0E]);
+  const unsigned fats = b[0x10];
+  const unsigned root_entries = u16(&b[0x11]);
+  const std::uint32_t total = u16(&b[0x13]) ? u16(&b[0x13]) : u32(&b[0x20]);
+  const std::uint32_t fat_sectors =
+      u16(&b[0x16]) ? u16(&b[0x16]) : u32(&b[0x24]);
+  if (sector < 128 || sector > 4096 || !power_of_two(sector) ||
+      !power_of_two(per_cluster) || reserved == 0 || fats == 0 ||
+      fat_sectors == 0 || total == 0)
+    return std::nullopt;
+  const std::uint64_t root_sectors =
+      (static_cast<std::uint64_t>(root_entries) * entry_size + sector - 1) /
+      sector;
+  const std::uint64_t first_data =
+      reserved + static_cast<std::uint64_t>(fats) * fat_sectors + root_sectors;
+  if (first_data >= total) return std::nullopt;
+  fat_volume v;
+  v.at = at;
+  v.sector_size = sector;
+  v.cluster_size = sector * per_cluster;
+  v.clusters = static_cast<std::uint32_t>((total - first_data) / per_cluster);
+  // The kind of FAT is told by the count of clusters alone.
+  v.fat_bits = v.clusters < 4085 ? 12 : v.clusters < 65525 ? 16 : 32;
+  if ((v.fat_bits == 32) != (root_entries == 0) || v.clusters == 0)
+    return std::nullopt;
+  v.fat_at = at + static_cast<std::int64_t>(reserved) * sector;
+  v.root_at = v.fat_at + static_cast<std::int64_t>(fats) * fat_sectors * sector;
+  v.root_entries = root_entries;
+  v.root_cluster = v.fat_bits == 32 ? u32(&b[0x2C]) : 0;
+  v.data_at = at + static_cast<std::int64_t>(first_data) * sector;
+  // The FAT must hold an entry for every cluster, and the volume lie whole
+  // inside the image.
+  const std::uint64_t fat_bytes =
+      static_cast<std::uint64_t>(fat_sectors) * sector;
+  if (fat_bytes * 8 <
+          (static_cast<std::uint64_t>(v.clusters) + 2) * v.fat_bits ||
+      at + static_cast<std::int64_t>(total) * sector > image_size)
+    return std::nullopt;
+  return v;
+}
+
+std::optional<std::vector<std::uint32_t>> read_chain(byte_source& image,
+                                                     const fat_volume& v,
+                                                     std::uint32_t first) {
+  const std::uint32_t end_mark = v.fat_bits == 12   ? 0xFF8
+                                 : v.fat_bits == 16 ? 0xFFF8
+                                                    : 0x0FFFFFF8;
+  std::vector<std::uint32_t> chain;
+  for (std::uint32_t cluster = first; cluster < end_mark;) {
+    // Outside the volume, or longer than it: damaged, or a loop.
+    if (cluster < 2 || cluster - 2 >= v.clusters || chain.size() >= v.clusters)
+      return std::nullopt;
+    chain.push_back(cluster);
+    const std::int64_t at =
+        v.fat_at + static_cast<std::int64_t>(cluster) * v.fat_bits / 8;
+    std::array<unsigned char, 4> e{};
+    if (!read_whole(image, e.data(), v.fat_bits == 32 ? 4 : 2, at))
+      return std::nullopt;
+    if (v.fat_bits == 12)
+      cluster = cluster & 1 ? u16(e.data()) >> 4 : u16(e.data()) & 0xFFF;
+    else if (v.fat_bits == 16)
+      cluster = u16(e.data());
+    else
+      cluster = u32(e.data()) & 0x0FFFFFFF;
+  }
+  return chain;
+}
+
+std::optional<std::vector<fat_file>> find_files(byte_source& image,
+                                                const fat_volume& volume,
+                                                const char* name) {
+  walk w{image, volume, entry_name(name), {}, {}};
+  if (w.wanted.empty()) return std::nullopt;
+  bool walked = volume.fat_bits == 32
+                    ? w.folder(volume.root_cluster, "", 0)
+                    : w.entries(volume.root_at, volume.root_entries, "", 0);
+  if (!walked) return std::nullopt;
+  return std::move(w.found);
+}
+
+std::optional<std::vector<std::uint32_t>> file_chain(byte_source& image,
+                                                     const fat_volume& volume,
+                                                     const fat_file& file) {
+  if (file.size == 0) return std::vector<std::uint32_t>{};
+  auto chain = read_chain(image, volume, file.first_cluster);
+  if (!chain ||
+      static_cast<std::uint64_t>(chain->size()) * volume.cluster_size <
+          file.size)
+    return std::nullopt;
+  return chain;
+}
+
+std::int64_t fat_file_source::place(std::int64_t offset,
+                                    std::size_t& run) const {
+  const auto index = static_cast<std::size_t>(offset / volume_.cluster_size);
+  const auto within = static_cast<std::uint32_t>(offset % volume_.cluster_size);
+  run = volume_.cluster_size - within;
+  return cluster_at(volume_, chain_[index]) + within;
+}
+
+long fat_file_source::read_at(void* buffer, std::size_t size,
+                              std::int64_t offset) {
+  if (offset < 0) return -1;
+  auto* out = static_cast<unsigned char*>(buffer);
+  std::size_t done = 0;
+  while (done < size && offset + static_cast<std::int64_t>(done) < size_) {
+    const std::int64_t at = offset + static_cast<std::int64_t>(done);
+    std::size_t run = 0;
+    const std::int64_t from = place(at, run);
+    std::size_t n = size - done;
+    if (n > run) n = run;
+    if (static_cast<std::int64_t>(n) > size_ - at)
+      n = static_cast<std::size_t>(size_ - at);
+    if (image_.read_at(out + done, n, from) != static_cast<long>(n)) return -1;
+    done += n;
+  }
+  return static_cast<long>(done);
+}
+
+bool fat_file_source::write_at(const void* buffer, std::size_t size,
+                               std::int64_t offset) {
+  if (offset < 0 || offset > size_ ||
+      static_cast<std::int64_t>(size) > size_ - offset)
+    return false;
+  const auto* in = static_cast<const unsigned char*>(buffer);
+  std::size_t done = 0;
+  while (done < size) {
+    std::size_t run = 0;
+    const std::int64_t to =
+        place(offset + static_cast<std::int64_t>(done), run);
+    std::size_t n = size - done < run ? size - done : run;
+    if (!image_.write_at(in + done, n, to)) return false;
+    done += n;
+  }
+  return true;
+}

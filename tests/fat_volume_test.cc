@@ -1,0 +1,276 @@
+// FAT volumes as images hold them, made here byte by byte: the layout read
+// from the boot sector, VQ.EXE found in any folder, and its bytes read and
+// patched through a fragmented chain, the rest of the image untouched.
+
+#include "fat_volume.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "palette.h"
+#include "scan.h"
+#include "target.h"
+
+namespace {
+
+// An image in memory.
+class memory_image final : public byte_source {
+ public:
+  explicit memory_image(std::vector<unsigned char>& bytes) : bytes_(bytes) {}
+  long read_at(void* buffer, std::size_t size, std::int64_t offset) override {
+    if (offset < 0) return -1;
+    auto at = static_cast<std::size_t>(offset);
+    if (at >= bytes_.size()) return 0;
+    std::size_t n = std::min(size, bytes_.size() - at);
+    std::memcpy(buffer, bytes_.data() + at, n);
+    return static_cast<long>(n);
+  }
+  bool write_at(const void* buffer, std::size_t size,
+                std::int64_t offset) override {
+    auto at = static_cast<std::size_t>(offset);
+    if (offset < 0 || at + size > bytes_.size()) return false;
+    std::memcpy(bytes_.data() + at, buffer, size);
+    return true;
+  }
+
+ private:
+  std::vector<unsigned char>& bytes_;
+};
+
+void put16(std::vector<unsigned char>& b, std::size_t at, unsigned v) {
+  b[at] = v & 0xFF;
+  b[at + 1] = (v >> 8) & 0xFF;
+}
+void put32(std::vector<unsigned char>& b, std::size_t at, std::uint32_t v) {
+  put16(b, at, v & 0xFFFF);
+  put16(b, at + 2, v >> 16);
+}
+
+// A FAT12 or FAT16 volume, `offset` bytes into an image: one sector a
+// cluster, two FATs, a root folder of 64 entries.
+struct volume_maker {
+  unsigned sector;
+  std::uint32_t total;  // sectors
+  unsigned fat_sectors;
+  std::size_t offset;
+  int bits;
+  std::vector<unsigned char> image;
+
+  volume_maker(unsigned sector, std::uint32_t total, unsigned fat_sectors,
+               int bits, std::size_t offset = 0)
+      : sector(sector),
+        total(total),
+        fat_sectors(fat_sectors),
+        offset(offset),
+        bits(bits),
+        image(offset + static_cast<std::size_t>(total) * sector, 0xF6) {
+    std::fill(image.begin() + static_cast<long>(offset),
+              image.begin() + static_cast<long>(data()), 0);
+    auto b = [&](std::size_t at) { return offset + at; };
+    image[b(0)] = 0xEB;
+    put16(image, b(0x0B), sector);
+    image[b(0x0D)] = 1;
+    put16(image, b(0x0E), 1);
+    image[b(0x10)] = 2;
+    put16(image, b(0x11), 64);
+    put16(image, b(0x13), total);
+    image[b(0x15)] = 0xFE;
+    put16(image, b(0x16), fat_sectors);
+    set(0, 0xFFE);
+    set(1, 0xFFF);
+  }
+  std::size_t root() const { return offset + sector * (1 + 2 * fat_sectors); }
+  std::size_t data() const { return root() + 64 * 32; }
+  std::size_t cluster(std::uint32_t c) const {
+    return data() + (c - 2) * sector;
+  }
+  void set(std::uint32_t c, std::uint32_t next) {
+    for (unsigned copy = 0; copy < 2; ++copy) {
+      std::size_t fat = offset + sector * (1 + copy * fat_sectors);
+      if (bits == 16) {
+        put16(image, fat + 2 * c, next);
+      } else {
+        std::size_t at = fat + c * 3 / 2;
+        unsigned v = image[at] | image[at + 1] << 8;
+        v = c & 1 ? (v & 0x000F) | (next << 4) : (v & 0xF000) | (next & 0xFFF);
+        put16(image, at, v);
+      }
+    }
+  }
+  std::uint32_t end() const { return bits == 16 ? 0xFFFF : 0xFFF; }
+  // The chain `clusters` holding `content`; the entry `name` (11 bytes)
+  // at `entry`.
+  void entry(std::size_t at, const char* name, unsigned attributes,
+             std::uint32_t first, std::size_t size) {
+    std::memcpy(&image[at], name, 11);
+    image[at + 11] = static_cast<unsigned char>(attributes);
+    put16(image, at + 26, first);
+    put32(image, at + 28, static_cast<std::uint32_t>(size));
+  }
+  void file(std::size_t at, const char* name, unsigned attributes,
+            const std::vector<std::uint32_t>& clusters,
+            const std::string& content) {
+    entry(at, name, attributes, clusters.empty() ? 0 : clusters[0],
+          content.size());
+    for (std::size_t i = 0; i < clusters.size(); ++i) {
+      set(clusters[i], i + 1 < clusters.size() ? clusters[i + 1] : end());
+      // A folder's unused entries are zero: the end of its list.
+      if (attributes & 0x10)
+        std::fill_n(image.begin() + static_cast<long>(cluster(clusters[i])),
+                    sector, 0);
+      std::size_t from = i * sector;
+      std::size_t n = std::min<std::size_t>(
+          sector, content.size() - std::min(from, content.size()));
+      std::memcpy(&image[cluster(clusters[i])], content.data() + from, n);
+    }
+  }
+};
+
+// A VQ.EXE of two 1,024-byte clusters whose palette block crosses from the
+// first to the second.
+std::string program() {
+  std::string p(2000, 'x');
+  const std::size_t at = 1000;
+  std::memcpy(&p[at], "pal98 grb\0", 10);
+  for (int i = 0; i < 48; ++i)
+    p[at + 16 + static_cast<std::size_t>(i)] = static_cast<char>(i % 16);
+  return p;
+}
+
+// A 2HD floppy's volume (1,024-byte sectors), VQ.EXE in GAME/ in clusters
+// 9 then 5, a deleted VQ.EXE in the root.
+volume_maker floppy() {
+  volume_maker v(1024, 1232, 2, 12, 512);
+  v.file(v.root(), "GAME       ", 0x10, {3}, "");
+  v.file(v.root() + 32, "\xE5Q      EXE", 0x20, {}, "");
+  v.file(v.cluster(3), "vq      exe", 0x20, {9, 5}, program());
+  return v;
+}
+
+TEST(fat_volume, reads_the_layout_its_boot_sector_gives) {
+  volume_maker v = floppy();
+  memory_image image(v.image);
+  auto volume =
+      read_fat_volume(image, static_cast<std::int64_t>(v.image.size()), 512);
+  ASSERT_TRUE(volume);
+  EXPECT_EQ(volume->fat_bits, 12);
+  EXPECT_EQ(volume->sector_size, 1024u);
+  EXPECT_EQ(volume->root_at, static_cast<std::int64_t>(v.root()));
+  EXPECT_EQ(volume->data_at, static_cast<std::int64_t>(v.data()));
+  // The same bytes where no boot sector is, or cut short: no volume.
+  EXPECT_FALSE(
+      read_fat_volume(image, static_cast<std::int64_t>(v.image.size()), 0));
+  EXPECT_FALSE(read_fat_volume(
+      image, static_cast<std::int64_t>(v.image.size()) - 1024, 512));
+}
+
+TEST(fat_volume,
+     finds_vq_exe_in_any_folder_and_case_and_reads_it_in_chain_order) {
+  volume_maker v = floppy();
+  memory_image image(v.image);
+  auto volume =
+      read_fat_volume(image, static_cast<std::int64_t>(v.image.size()), 512);
+  ASSERT_TRUE(volume);
+  auto found = find_files(image, *volume, "VQ.EXE");
+  ASSERT_TRUE(found);
+  ASSERT_EQ(found->size(), 1u);
+  EXPECT_EQ((*found)[0].path, "GAME/vq.exe");
+  auto chain = file_chain(image, *volume, (*found)[0]);
+  ASSERT_TRUE(chain);
+  fat_file_source file(image, *volume, *chain, (*found)[0].size);
+  std::string back(2000, '\0');
+  EXPECT_EQ(file.read_at(&back[0], back.size(), 0), 2000);
+  EXPECT_EQ(back, program());
+}
+
+TEST(fat_volume,
+     the_scan_and_the_patch_cross_the_chain_s_jump_and_touch_nothing_else) {
+  volume_maker v = floppy();
+  const std::vector<unsigned char> before = v.image;
+  memory_image image(v.image);
+  auto volume =
+      read_fat_volume(image, static_cast<std::int64_t>(v.image.size()), 512);
+  ASSERT_TRUE(volume);
+  fat_file f = (*find_files(image, *volume, "VQ.EXE"))[0];
+  fat_file_source file(image, *volume, *file_chain(image, *volume, f), f.size);
+  std::vector<unsigned char> buffer(block_size);
+  file_colours palette;
+  ASSERT_FALSE(read_block_colours(file, buffer.data(), palette));
+  for (std::size_t i = 0; i < palette_size; ++i)
+    palette.bytes[i] = 15;
+  ASSERT_EQ(patch_target(file, buffer.data(), palette), message::rewritten);
+  // The block's 48 bytes: 8 at the end of cluster 9, 40 at the start of 5.
+  std::vector<std::size_t> changed;
+  for (std::size_t i = 0; i < v.image.size(); ++i)
+    if (v.image[i] != before[i]) changed.push_back(i);
+  std::vector<std::size_t> wanted;
+  for (std::size_t i = 1016; i < 1024; ++i)
+    wanted.push_back(v.cluster(9) + i);
+  for (std::size_t i = 0; i < 40; ++i)
+    wanted.push_back(v.cluster(5) + i);
+  // Only bytes that held something other than 15 change.
+  std::vector<std::size_t> expected;
+  for (std::size_t at : wanted)
+    if (before[at] != 15) expected.push_back(at);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(changed, expected);
+}
+
+TEST(fat_volume, damaged_chains_are_refused) {
+  struct damage {
+    const char* what;
+    std::uint32_t cluster, next;
+  };
+  for (const damage& d :
+       {damage{"a loop", 5, 9}, damage{"leaving the volume", 5, 4000},
+        damage{"ending short of the size", 9, 0xFFF}}) {
+    volume_maker v = floppy();
+    v.set(d.cluster, d.next);
+    memory_image image(v.image);
+    auto volume =
+        read_fat_volume(image, static_cast<std::int64_t>(v.image.size()), 512);
+    ASSERT_TRUE(volume);
+    fat_file f = (*find_files(image, *volume, "VQ.EXE"))[0];
+    EXPECT_FALSE(file_chain(image, *volume, f)) << d.what;
+  }
+}
+
+TEST(fat_volume, two_copies_are_both_found_and_a_folder_that_loops_is_refused) {
+  volume_maker v = floppy();
+  v.file(v.root() + 64, "VQ      EXE", 0x20, {20}, "small");
+  memory_image image(v.image);
+  auto volume =
+      read_fat_volume(image, static_cast<std::int64_t>(v.image.size()), 512);
+  auto found = find_files(image, *volume, "vq.exe");
+  ASSERT_TRUE(found);
+  ASSERT_EQ(found->size(), 2u);
+  EXPECT_EQ((*found)[0].path, "GAME/vq.exe");
+  EXPECT_EQ((*found)[1].path, "VQ.EXE");
+  // GAME/ holds GAME/ again.
+  v.entry(v.cluster(3) + 32, "AGAIN      ", 0x10, 3, 0);
+  EXPECT_FALSE(find_files(image, *volume, "VQ.EXE"));
+}
+
+TEST(fat_volume, a_fat16_volume_past_a_partition_s_start) {
+  volume_maker v(512, 20000, 80, 16, 4096);
+  v.file(v.root(), "VQ      EXE", 0x20, {7000, 6999, 7001, 12}, program());
+  memory_image image(v.image);
+  auto volume =
+      read_fat_volume(image, static_cast<std::int64_t>(v.image.size()), 4096);
+  ASSERT_TRUE(volume);
+  EXPECT_EQ(volume->fat_bits, 16);
+  fat_file f = (*find_files(image, *volume, "VQ.EXE"))[0];
+  auto chain = file_chain(image, *volume, f);
+  ASSERT_TRUE(chain);
+  EXPECT_EQ(*chain, (std::vector<std::uint32_t>{7000, 6999, 7001, 12}));
+  fat_file_source file(image, *volume, *chain, f.size);
+  std::string back(2000, '\0');
+  EXPECT_EQ(file.read_at(&back[0], back.size(), 0), 2000);
+  EXPECT_EQ(back, program());
+}
+
+}  // namespace
