@@ -5,15 +5,9 @@
 #include <set>
 #include <utility>
 
+#include "little_endian.h"
+
 namespace {
-
-unsigned u16(const unsigned char* p) {
-  return p[0] | p[1] << 8;
-}
-
-std::uint32_t u32(const unsigned char* p) {
-  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
 
 bool power_of_two(unsigned v) {
   return v && !(v & (v - 1));

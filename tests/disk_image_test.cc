@@ -1,8 +1,10 @@
-// FAT volumes as images hold them, made here byte by byte: the layout read
-// from the boot sector, VQ.EXE found in any folder, and its bytes read and
-// patched through a fragmented chain, the rest of the image untouched.
+// Disk images and the FAT volumes in them, made here byte by byte: the disk
+// told by its content, its volumes found through its partition table, the
+// layout read from a boot sector, VQ.EXE found in any folder, and its bytes
+// read and patched through a fragmented chain, the rest of the image
+// untouched.
 
-#include "fat_volume.h"
+#include "disk_image.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "fat_volume.h"
 #include "palette.h"
 #include "scan.h"
 #include "target.h"
@@ -271,6 +274,89 @@ TEST(fat_volume, a_fat16_volume_past_a_partition_s_start) {
   std::string back(2000, '\0');
   EXPECT_EQ(file.read_at(&back[0], back.size(), 0), 2000);
   EXPECT_EQ(back, program());
+}
+
+// A hard disk of 512-byte sectors, 8 heads of 17 sectors, its volume
+// (1,024-byte sectors) in cylinder 1, behind the PC-98's IPL and partition
+// table, in an HDI of a 4,096-byte header.
+std::vector<unsigned char> pc98_hdi() {
+  const std::size_t header = 4096;
+  const unsigned heads = 8, sectors = 17, cylinders = 40;
+  const std::size_t volume = header + (1 * heads + 0) * sectors * 512;
+  volume_maker v(1024, 2000, 8, 12, volume);
+  v.file(v.root(), "VQ      EXE", 0x20, {2, 3}, program());
+  std::vector<unsigned char> image = v.image;
+  image.resize(
+      header + static_cast<std::size_t>(cylinders) * heads * sectors * 512, 0);
+  std::fill(image.begin(), image.begin() + static_cast<long>(volume), 0);
+  put32(image, 0x08, header);
+  put32(image, 0x10, 512);
+  put32(image, 0x14, sectors);
+  put32(image, 0x18, heads);
+  put32(image, 0x1C, cylinders);
+  std::memcpy(&image[header + 4], "IPL1", 4);
+  // One entry: MS-DOS, bootable, from cylinder 1, head 0, sector 0.
+  const std::size_t entry = header + 512;
+  image[entry] = 0xA0;
+  image[entry + 1] = 0xA1;
+  put16(image, entry + 0x0A, 1);
+  return image;
+}
+
+TEST(disk_image, a_pc98_hard_disk_in_an_hdi_leads_to_its_volume) {
+  std::vector<unsigned char> bytes = pc98_hdi();
+  memory_image image(bytes);
+  const auto size = static_cast<std::int64_t>(bytes.size());
+  auto disk = read_disk_layout(image, size);
+  ASSERT_TRUE(disk);
+  EXPECT_EQ(disk->kind, image_kind::hdi);
+  EXPECT_FALSE(disk->floppy);
+  auto offsets = volume_offsets(image, *disk);
+  ASSERT_EQ(offsets.size(), 1u);
+  EXPECT_EQ(offsets[0], 4096 + 8 * 17 * 512);
+  auto volume = read_fat_volume(image, size, offsets[0]);
+  ASSERT_TRUE(volume);
+  EXPECT_EQ(volume->sector_size, 1024u);
+  EXPECT_EQ(find_files(image, *volume, "VQ.EXE")->size(), 1u);
+}
+
+TEST(disk_image, images_are_told_by_content_and_size_not_by_name) {
+  // A 2HD floppy, raw: its volume from the first byte.
+  volume_maker floppy(1024, 1232, 2, 12);
+  memory_image raw(floppy.image);
+  auto disk =
+      read_disk_layout(raw, static_cast<std::int64_t>(floppy.image.size()));
+  ASSERT_TRUE(disk);
+  EXPECT_EQ(disk->kind, image_kind::raw_floppy);
+  EXPECT_EQ(volume_offsets(raw, *disk), std::vector<std::int64_t>{0});
+  // One byte more is no floppy known, and no other image.
+  floppy.image.push_back(0);
+  memory_image longer(floppy.image);
+  EXPECT_FALSE(
+      read_disk_layout(longer, static_cast<std::int64_t>(floppy.image.size())));
+  // An HDI whose geometry claims more than the file holds.
+  std::vector<unsigned char> hdi = pc98_hdi();
+  put32(hdi, 0x1C, 41);
+  memory_image cut(hdi);
+  auto claimed = read_disk_layout(cut, static_cast<std::int64_t>(hdi.size()));
+  EXPECT_TRUE(!claimed || claimed->kind != image_kind::hdi);
+}
+
+TEST(disk_image, an_ibm_pc_disk_s_partitions_by_its_boot_record) {
+  volume_maker v(512, 20000, 80, 16, 63 * 512);
+  std::vector<unsigned char>& bytes = v.image;
+  std::fill(bytes.begin(), bytes.begin() + 63 * 512, 0);
+  bytes[0x1BE + 4] = 0x06;
+  put32(bytes, 0x1BE + 8, 63);
+  bytes[0x1FE] = 0x55;
+  bytes[0x1FF] = 0xAA;
+  memory_image image(bytes);
+  auto disk = read_disk_layout(image, static_cast<std::int64_t>(bytes.size()));
+  ASSERT_TRUE(disk);
+  EXPECT_EQ(disk->kind, image_kind::raw_disk);
+  EXPECT_EQ(volume_offsets(image, *disk), std::vector<std::int64_t>{63 * 512});
+  EXPECT_TRUE(read_fat_volume(image, static_cast<std::int64_t>(bytes.size()),
+                              63 * 512));
 }
 
 }  // namespace

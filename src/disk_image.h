@@ -1,0 +1,37 @@
+#ifndef RID_DISK_IMAGE_H_
+#define RID_DISK_IMAGE_H_
+
+// The disk inside an emulator's image file: where its sectors begin, their
+// size and its geometry, told by the file's content (a header's signature
+// and fields that agree with the file's size, or the size of a raw floppy),
+// never by its name; and where its FAT volumes begin.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "byte_source.h"
+
+enum class image_kind { hdi, nhd, thd, raw_floppy, raw_disk };
+
+struct disk_layout {
+  image_kind kind = image_kind::raw_disk;
+  std::int64_t data_at = 0;  // the disk's first sector
+  unsigned sector_size = 0;
+  unsigned sectors = 0;  // a track's
+  unsigned heads = 0;
+  std::uint32_t cylinders = 0;
+  bool floppy = false;  // a floppy has no partition table
+};
+
+// The disk in `image`, `size` bytes long, where its content shows one.
+std::optional<disk_layout> read_disk_layout(byte_source& image,
+                                            std::int64_t size);
+
+// Where the disk's FAT volumes may begin, in the image: a floppy's first
+// sector, or the MS-DOS partitions of a PC-98 partition table or of an IBM
+// PC's master boot record.
+std::vector<std::int64_t> volume_offsets(byte_source& image,
+                                         const disk_layout& disk);
+
+#endif  // RID_DISK_IMAGE_H_
