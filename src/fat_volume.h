@@ -6,6 +6,7 @@
 // the order its chain gives them, behind the byte source the scan and the
 // patch take.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -55,9 +56,15 @@ std::optional<std::vector<fat_file>> find_files(byte_source& image,
 // The bytes of `file`, read and written where its chain puts them.
 class fat_file_source final : public byte_source {
  public:
+  // `size` bytes, or as many as `chain` holds where it holds fewer.
   fat_file_source(byte_source& image, const fat_volume& volume,
                   std::vector<std::uint32_t> chain, std::uint32_t size)
-      : image_(image), volume_(volume), chain_(std::move(chain)), size_(size) {}
+      : image_(image),
+        volume_(volume),
+        chain_(std::move(chain)),
+        size_(std::min<std::int64_t>(
+            size,
+            static_cast<std::int64_t>(chain_.size()) * volume.cluster_size)) {}
 
   long read_at(void* buffer, std::size_t size, std::int64_t offset) override;
   bool write_at(const void* buffer, std::size_t size,
@@ -71,7 +78,7 @@ class fat_file_source final : public byte_source {
   byte_source& image_;
   fat_volume volume_;
   std::vector<std::uint32_t> chain_;
-  std::uint32_t size_;
+  std::int64_t size_;
 };
 
 // The chain of `file`, where it holds the whole of the file's size; none
