@@ -1,5 +1,6 @@
 #include "disk_image.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -132,4 +133,91 @@ std::vector<std::int64_t> volume_offsets(byte_source& image,
     offsets.push_back(d.data_at + sector * d.sector_size);
   }
   return offsets;
+}
+
+std::optional<d88_disk> d88_disk::open(byte_source& image, std::int64_t size) {
+  // The name, its protection and media, the file's size, then 164 tracks'
+  // offsets.
+  constexpr std::size_t header = 0x20 + 164 * 4;
+  std::array<unsigned char, header> h{};
+  if (image.read_at(h.data(), h.size(), 0) != static_cast<long>(h.size()) ||
+      u32(&h[0x1C]) != size)
+    return std::nullopt;
+  struct sector {
+    unsigned track, number;
+    std::int64_t where;
+    std::uint32_t size;
+  };
+  std::vector<sector> sectors;
+  for (unsigned track = 0; track < 164; ++track) {
+    std::int64_t at = u32(&h[0x20 + 4 * track]);
+    if (at == 0) continue;
+    if (at < 0x2A0 || at >= size) return std::nullopt;
+    // The track's first sector says how many it holds.
+    unsigned count = 1;
+    for (unsigned i = 0; i < count; ++i) {
+      std::array<unsigned char, 16> s{};
+      if (image.read_at(s.data(), s.size(), at) != 16) return std::nullopt;
+      if (i == 0) count = u16(&s[4]);
+      const std::uint32_t length = u16(&s[0x0E]);
+      if (count == 0 || count > 255 || at + 16 + length > size)
+        return std::nullopt;
+      sectors.push_back({track, s[2], at + 16, length});
+      at += 16 + length;
+    }
+  }
+  if (sectors.empty()) return std::nullopt;
+  std::stable_sort(
+      sectors.begin(), sectors.end(), [](const sector& a, const sector& b) {
+        return a.track != b.track ? a.track < b.track : a.number < b.number;
+      });
+  std::vector<piece> pieces;
+  std::int64_t at = 0;
+  for (const sector& s : sectors) {
+    if (s.size == 0) continue;
+    pieces.push_back({at, s.where, s.size});
+    at += s.size;
+  }
+  return d88_disk(image, std::move(pieces), at);
+}
+
+std::size_t d88_disk::piece_of(std::int64_t offset) const {
+  auto after =
+      std::upper_bound(pieces_.begin(), pieces_.end(), offset,
+                       [](std::int64_t o, const piece& p) { return o < p.at; });
+  return static_cast<std::size_t>(after - pieces_.begin()) - 1;
+}
+
+long d88_disk::read_at(void* buffer, std::size_t size, std::int64_t offset) {
+  if (offset < 0) return -1;
+  auto* out = static_cast<unsigned char*>(buffer);
+  std::size_t done = 0;
+  while (done < size && offset + static_cast<std::int64_t>(done) < size_) {
+    const std::int64_t at = offset + static_cast<std::int64_t>(done);
+    const piece& p = pieces_[piece_of(at)];
+    const std::int64_t within = at - p.at;
+    std::size_t n = std::min<std::size_t>(size - done, p.size - within);
+    if (image_->read_at(out + done, n, p.where + within) !=
+        static_cast<long>(n))
+      return -1;
+    done += n;
+  }
+  return static_cast<long>(done);
+}
+
+bool d88_disk::write_at(const void* buffer, std::size_t size,
+                        std::int64_t offset) {
+  if (offset < 0 || static_cast<std::int64_t>(size) > size_ - offset)
+    return false;
+  const auto* in = static_cast<const unsigned char*>(buffer);
+  std::size_t done = 0;
+  while (done < size) {
+    const std::int64_t at = offset + static_cast<std::int64_t>(done);
+    const piece& p = pieces_[piece_of(at)];
+    const std::int64_t within = at - p.at;
+    std::size_t n = std::min<std::size_t>(size - done, p.size - within);
+    if (!image_->write_at(in + done, n, p.where + within)) return false;
+    done += n;
+  }
+  return true;
 }

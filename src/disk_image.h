@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "byte_source.h"
@@ -33,5 +34,36 @@ std::optional<disk_layout> read_disk_layout(byte_source& image,
 // PC's master boot record.
 std::vector<std::int64_t> volume_offsets(byte_source& image,
                                          const disk_layout& disk);
+
+// A D88 floppy (also D98, 88D, 98D): its sectors, each with a header of its
+// own and in any order within a track, as the one run of bytes a disk is,
+// track after track and in each the sectors by their numbers. Reads and
+// writes go where the image keeps each sector.
+class d88_disk final : public byte_source {
+ public:
+  // The disk in `image`, `size` bytes long, where its header describes
+  // one: its size that of the file, its tracks and sectors inside it.
+  static std::optional<d88_disk> open(byte_source& image, std::int64_t size);
+
+  long read_at(void* buffer, std::size_t size, std::int64_t offset) override;
+  bool write_at(const void* buffer, std::size_t size,
+                std::int64_t offset) override;
+  std::int64_t size() const { return size_; }
+
+ private:
+  struct piece {
+    std::int64_t at;     // in the disk
+    std::int64_t where;  // in the image
+    std::uint32_t size;
+  };
+  d88_disk(byte_source& image, std::vector<piece> pieces, std::int64_t size)
+      : image_(&image), pieces_(std::move(pieces)), size_(size) {}
+  // The piece that holds the disk's byte `offset`; its index.
+  std::size_t piece_of(std::int64_t offset) const;
+
+  byte_source* image_;
+  std::vector<piece> pieces_;
+  std::int64_t size_;
+};
 
 #endif  // RID_DISK_IMAGE_H_

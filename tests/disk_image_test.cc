@@ -359,4 +359,58 @@ TEST(disk_image, an_ibm_pc_disk_s_partitions_by_its_boot_record) {
                               63 * 512));
 }
 
+// A volume of 16 sectors of 1,024 bytes as a D88 holds it: two tracks of
+// 8, each sector behind its own header, in the order 3 1 8 5 2 7 4 6.
+std::vector<unsigned char> d88_of(const std::vector<unsigned char>& disk) {
+  const unsigned order[] = {3, 1, 8, 5, 2, 7, 4, 6};
+  std::vector<unsigned char> image(0x2B0, 0);
+  for (unsigned track = 0; track < 2; ++track) {
+    put32(image, 0x20 + 4 * track, static_cast<std::uint32_t>(image.size()));
+    for (unsigned r : order) {
+      std::vector<unsigned char> head(16, 0);
+      head[0] = 0;
+      head[1] = static_cast<unsigned char>(track);
+      head[2] = static_cast<unsigned char>(r);
+      head[3] = 3;
+      put16(head, 4, 8);
+      put16(head, 0x0E, 1024);
+      image.insert(image.end(), head.begin(), head.end());
+      auto from = disk.begin() + static_cast<long>((track * 8 + r - 1) * 1024);
+      image.insert(image.end(), from, from + 1024);
+    }
+  }
+  put32(image, 0x1C, static_cast<std::uint32_t>(image.size()));
+  return image;
+}
+
+TEST(disk_image,
+     a_d88_floppy_reads_as_its_disk_and_is_patched_where_its_sectors_lie) {
+  volume_maker v(1024, 16, 1, 12);
+  v.file(v.root(), "VQ      EXE", 0x20, {3, 2}, program());
+  std::vector<unsigned char> bytes = d88_of(v.image);
+  const std::vector<unsigned char> before = bytes;
+  memory_image file(bytes);
+  auto disk = d88_disk::open(file, static_cast<std::int64_t>(bytes.size()));
+  ASSERT_TRUE(disk);
+  ASSERT_EQ(disk->size(), 16 * 1024);
+  std::vector<unsigned char> linear(16 * 1024);
+  EXPECT_EQ(disk->read_at(linear.data(), linear.size(), 0), 16 * 1024);
+  EXPECT_EQ(linear, v.image);
+  auto volume = read_fat_volume(*disk, disk->size(), 0);
+  ASSERT_TRUE(volume);
+  fat_file f = (*find_files(*disk, *volume, "VQ.EXE"))[0];
+  fat_file_source vq(*disk, *volume, *file_chain(*disk, *volume, f), f.size);
+  std::vector<unsigned char> buffer(block_size);
+  file_colours palette;
+  ASSERT_EQ(patch_target(vq, buffer.data(), palette), message::rewritten);
+  std::size_t changed = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    changed += bytes[i] != before[i];
+  // The colours were 0 to 15 in turn: 45 of the 48 bytes were not 0.
+  EXPECT_EQ(changed, 45u);
+  // A size field other than the file's is no D88.
+  put32(bytes, 0x1C, static_cast<std::uint32_t>(bytes.size()) + 1);
+  EXPECT_FALSE(d88_disk::open(file, static_cast<std::int64_t>(bytes.size())));
+}
+
 }  // namespace

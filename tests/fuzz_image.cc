@@ -44,27 +44,40 @@ class fuzzed_image final : public byte_source {
 
 }  // namespace
 
+namespace {
+
+// Every VQ.EXE in the volume at `at` of `disk`, patched.
+void patch_each(fuzzed_image& image, byte_source& disk, std::int64_t size,
+                std::int64_t at) {
+  auto volume = read_fat_volume(disk, size, at);
+  if (!volume) return;
+  auto files = find_files(disk, *volume, "VQ.EXE");
+  if (!files) return;
+  std::vector<unsigned char> buffer(block_size);
+  for (const fat_file& f : *files) {
+    auto chain = file_chain(disk, *volume, f);
+    if (!chain) continue;
+    fat_file_source file(disk, *volume, *chain, f.size);
+    file_colours palette;
+    const std::size_t before = image.written;
+    if (patch_target(file, buffer.data(), palette) == message::rewritten &&
+        image.written - before != palette_size)
+      std::abort();
+  }
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   fuzzed_image image(data, size);
+  if (auto d88 = d88_disk::open(image, image.size())) {
+    patch_each(image, *d88, d88->size(), 0);
+    return 0;
+  }
   auto disk = read_disk_layout(image, image.size());
   if (!disk) return 0;
-  std::vector<unsigned char> buffer(block_size);
-  for (std::int64_t at : volume_offsets(image, *disk)) {
-    auto volume = read_fat_volume(image, image.size(), at);
-    if (!volume) continue;
-    auto files = find_files(image, *volume, "VQ.EXE");
-    if (!files) continue;
-    for (const fat_file& f : *files) {
-      auto chain = file_chain(image, *volume, f);
-      if (!chain) continue;
-      fat_file_source file(image, *volume, *chain, f.size);
-      file_colours palette;
-      const std::size_t before = image.written;
-      if (patch_target(file, buffer.data(), palette) == message::rewritten &&
-          image.written - before != palette_size)
-        std::abort();
-    }
-  }
+  for (std::int64_t at : volume_offsets(image, *disk))
+    patch_each(image, image, image.size(), at);
   return 0;
 }
