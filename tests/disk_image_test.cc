@@ -342,6 +342,48 @@ TEST(disk_image, images_are_told_by_content_and_size_not_by_name) {
   EXPECT_TRUE(!claimed || claimed->kind != image_kind::hdi);
 }
 
+// The HDI's PC-98 disk behind an NHD's header, and a THD of its own.
+TEST(disk_image, an_nhd_and_a_thd_lead_to_their_volumes) {
+  const std::vector<unsigned char> hdi = pc98_hdi();
+  const std::size_t disk_at = 4096, disk_size = hdi.size() - disk_at;
+  std::vector<unsigned char> nhd(512 + disk_size, 0);
+  std::memcpy(nhd.data(), "T98HDDIMAGE.R0", 15);
+  put32(nhd, 0x110, 512);
+  put32(nhd, 0x114, 40);
+  put16(nhd, 0x118, 8);
+  put16(nhd, 0x11A, 17);
+  put16(nhd, 0x11C, 512);
+  std::copy(hdi.begin() + static_cast<long>(disk_at), hdi.end(),
+            nhd.begin() + 512);
+  memory_image image(nhd);
+  auto disk = read_disk_layout(image, static_cast<std::int64_t>(nhd.size()));
+  ASSERT_TRUE(disk);
+  EXPECT_EQ(disk->kind, image_kind::nhd);
+  auto offsets = volume_offsets(image, *disk);
+  ASSERT_EQ(offsets.size(), 1u);
+  EXPECT_EQ(offsets[0], 512 + 8 * 17 * 512);
+  EXPECT_TRUE(read_fat_volume(image, static_cast<std::int64_t>(nhd.size()),
+                              offsets[0]));
+
+  // A THD: 8 heads of 33 sectors of 256 bytes, its volume in cylinder 1.
+  const std::size_t cylinder = 8 * 33 * 256;
+  volume_maker v(1024, 300, 2, 12, 256 + cylinder);
+  std::vector<unsigned char> thd = v.image;
+  thd.resize(256 + 3 * cylinder, 0);
+  std::fill(thd.begin(), thd.begin() + static_cast<long>(256 + cylinder), 0);
+  put16(thd, 0, 3);
+  std::memcpy(&thd[256 + 4], "IPL1", 4);
+  thd[256 + 256] = 0xA0;
+  put16(thd, 256 + 256 + 0x0A, 1);
+  memory_image t(thd);
+  disk = read_disk_layout(t, static_cast<std::int64_t>(thd.size()));
+  ASSERT_TRUE(disk);
+  EXPECT_EQ(disk->kind, image_kind::thd);
+  EXPECT_EQ(
+      volume_offsets(t, *disk),
+      std::vector<std::int64_t>{static_cast<std::int64_t>(256 + cylinder)});
+}
+
 TEST(disk_image, an_ibm_pc_disk_s_partitions_by_its_boot_record) {
   volume_maker v(512, 20000, 80, 16, 63 * 512);
   std::vector<unsigned char>& bytes = v.image;
