@@ -14,35 +14,12 @@
 #include <vector>
 
 #include "fat_volume.h"
+#include "memory_image.h"
 #include "palette.h"
 #include "scan.h"
 #include "target.h"
 
 namespace {
-
-// An image in memory.
-class memory_image final : public byte_source {
- public:
-  explicit memory_image(std::vector<unsigned char>& bytes) : bytes_(bytes) {}
-  long read_at(void* buffer, std::size_t size, std::int64_t offset) override {
-    if (offset < 0) return -1;
-    auto at = static_cast<std::size_t>(offset);
-    if (at >= bytes_.size()) return 0;
-    std::size_t n = std::min(size, bytes_.size() - at);
-    std::memcpy(buffer, bytes_.data() + at, n);
-    return static_cast<long>(n);
-  }
-  bool write_at(const void* buffer, std::size_t size,
-                std::int64_t offset) override {
-    auto at = static_cast<std::size_t>(offset);
-    if (offset < 0 || at + size > bytes_.size()) return false;
-    std::memcpy(bytes_.data() + at, buffer, size);
-    return true;
-  }
-
- private:
-  std::vector<unsigned char>& bytes_;
-};
 
 void put16(std::vector<unsigned char>& b, std::size_t at, unsigned v) {
   b[at] = v & 0xFF;

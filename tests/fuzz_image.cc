@@ -10,44 +10,14 @@
 
 #include "disk_image.h"
 #include "fat_volume.h"
+#include "memory_image.h"
 #include "scan.h"
 #include "target.h"
 
 namespace {
 
-class fuzzed_image final : public byte_source {
- public:
-  fuzzed_image(const std::uint8_t* data, std::size_t size)
-      : bytes_(data, data + size) {}
-  long read_at(void* buffer, std::size_t size, std::int64_t offset) override {
-    if (offset < 0) std::abort();
-    auto at = static_cast<std::size_t>(offset);
-    if (at >= bytes_.size()) return 0;
-    std::size_t n = std::min(size, bytes_.size() - at);
-    std::memcpy(buffer, bytes_.data() + at, n);
-    return static_cast<long>(n);
-  }
-  bool write_at(const void* buffer, std::size_t size,
-                std::int64_t offset) override {
-    auto at = static_cast<std::size_t>(offset);
-    if (offset < 0 || at + size > bytes_.size()) std::abort();
-    std::memcpy(bytes_.data() + at, buffer, size);
-    written += size;
-    return true;
-  }
-  std::int64_t size() const { return static_cast<std::int64_t>(bytes_.size()); }
-  std::size_t written = 0;
-
- private:
-  std::vector<std::uint8_t> bytes_;
-};
-
-}  // namespace
-
-namespace {
-
 // Every VQ.EXE in the volume at `at` of `disk`, patched.
-void patch_each(fuzzed_image& image, byte_source& disk, std::int64_t size,
+void patch_each(memory_image& image, byte_source& disk, std::int64_t size,
                 std::int64_t at) {
   auto volume = read_fat_volume(disk, size, at);
   if (!volume) return;
@@ -70,14 +40,14 @@ void patch_each(fuzzed_image& image, byte_source& disk, std::int64_t size,
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
-  fuzzed_image image(data, size);
+  std::vector<unsigned char> bytes(data, data + size);
+  memory_image image(bytes);
   if (auto d88 = d88_disk::open(image, image.size())) {
     patch_each(image, *d88, d88->size(), 0);
-    return 0;
+  } else if (auto disk = read_disk_layout(image, image.size())) {
+    for (std::int64_t at : volume_offsets(image, *disk))
+      patch_each(image, image, image.size(), at);
   }
-  auto disk = read_disk_layout(image, image.size());
-  if (!disk) return 0;
-  for (std::int64_t at : volume_offsets(image, *disk))
-    patch_each(image, image, image.size(), at);
+  if (image.outside) std::abort();
   return 0;
 }
