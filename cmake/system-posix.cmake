@@ -23,7 +23,7 @@ function(add_rid_program target program)
   cmake_parse_arguments(PARSE_ARGV 2 arg SHARED "" "")
   add_executable(${target} ${PROJECT_SOURCE_DIR}/${main_file}
                  ${PROJECT_SOURCE_DIR}/src/${program}.cc)
-  target_link_libraries(${target} PRIVATE rid_core)
+  target_link_libraries(${target} PRIVATE ${${program}_libraries} rid_core)
   if(RID_STATIC AND NOT arg_SHARED)
     target_link_options(${target} PRIVATE -static)
   elseif(NOT APPLE AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")

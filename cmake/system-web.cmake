@@ -59,7 +59,8 @@ macro(add_programs)
   add_core(rid_core_node src/platform-posix.cc)
   foreach(program ${ARGN})
     add_executable(node-${program} src/main-posix.cc src/${program}.cc)
-    target_link_libraries(node-${program} PRIVATE rid_core_node)
+    target_link_libraries(node-${program} PRIVATE ${${program}_libraries}
+                          rid_core_node)
     target_link_options(node-${program} PRIVATE -sNODERAWFS=1
       -sENVIRONMENT=node -sSINGLE_FILE=1 --pre-js ${node}/environment.js
       --js-library ${node}/link.js)

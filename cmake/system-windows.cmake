@@ -9,7 +9,7 @@ set(avx2_file src/avx2-win32.cc)
 macro(add_programs)
   foreach(program ${ARGN})
     add_executable(${program} ${main_file} src/${program}.cc)
-    target_link_libraries(${program} PRIVATE rid_core)
+    target_link_libraries(${program} PRIVATE ${${program}_libraries} rid_core)
     # wmain for UTF-16 arguments; the C and C++ runtimes linked in, so that
     # each .exe needs no DLL beside it.
     if(MINGW)

@@ -229,6 +229,12 @@ bool write_at(os_file f, const void* buffer, std::size_t size,
   return n == static_cast<long>(size);
 }
 
+std::int64_t file_size(os_file f) {
+  struct stat st;
+  if (fstat(static_cast<int>(f), &st) != 0) return -1;
+  return st.st_size;
+}
+
 bool close_file(os_file f) {
   return close(static_cast<int>(f)) == 0;
 }

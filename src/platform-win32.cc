@@ -209,6 +209,12 @@ bool write_at(os_file f, const void* buffer, std::size_t size,
                   }) == static_cast<long>(size);
 }
 
+std::int64_t file_size(os_file f) {
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(handle_of(f), &size)) return -1;
+  return size.QuadPart;
+}
+
 bool close_file(os_file f) {
   return CloseHandle(handle_of(f)) != 0;
 }

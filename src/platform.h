@@ -31,8 +31,8 @@ bool output_was_closed();
 
 enum class open_mode { read_only, read_write };
 
-// Opens the regular file `name` of the current directory, never creating
-// it: a directory, FIFO, device or anything else is refused, and so is a
+// Opens the regular file `name` (VQ.EXE: of the current directory; a disk
+// image: as typed), never creating it: a directory, FIFO, device or anything else is refused, and so is a
 // file that cannot be opened as asked (read-only, for read_write). POSIX
 // takes an entry whose name differs only in ASCII case where no entry has
 // the exact name and exactly one does; Windows and DOS names are case-blind
@@ -85,6 +85,10 @@ long read_at(os_file f, void* buffer, std::size_t size, std::int64_t offset);
 // that never reached the host's disk as done.
 bool write_at(os_file f, const void* buffer, std::size_t size,
               std::int64_t offset);
+
+// The open file's size in bytes, or -1 on error. Not in the DOS build,
+// whose programs read to a file's end instead.
+std::int64_t file_size(os_file f);
 
 // Closes the file; false when the system reports an error.
 bool close_file(os_file f);

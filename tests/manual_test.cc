@@ -19,15 +19,16 @@ struct entry {
   std::string romaji;
 };
 
-std::string without_newline(std::string s) {
-  if (!s.empty() && s.back() == '\n') s.pop_back();
-  return s;
+// A message's first line: what follows it (rid-image's list of the VQ.EXE
+// it found) is no text of the table's.
+std::string first_line(const std::string& s) {
+  return s.substr(0, s.find('\n'));
 }
 
 const std::vector<entry>& table() {
   static const std::vector<entry> messages = {
 #define MESSAGE(name, status, text, romaji) \
-  {#name, without_newline(text), without_newline(romaji)},
+  {#name, first_line(text), first_line(romaji)},
 #include "messages.def"
 #undef MESSAGE
   };
@@ -85,7 +86,7 @@ shown read_pages() {
   static const std::regex el(R"(^\.el \\fB(.*)\\fP \(in Japanese\)$)");
   static const std::regex b(R"re(^\.B "(.*)"$)re");
   shown s;
-  for (const char* program : {"rid", "rid-show", "rid-save", "rid-make"}) {
+  for (const char* program : {"rid", "rid-show", "rid-save", "rid-make", "rid-image"}) {
     std::string doc = std::string(RID_DOC) + "/" + program;
     std::vector<std::string> en = lines_of(doc + ".1");
     std::smatch m, n;

@@ -135,6 +135,11 @@ bool write_at(os_file f, const void* buffer, std::size_t size,
                      buffer) == 1;
 }
 
+std::int64_t file_size(os_file f) {
+  page_file* p = file_of(f);
+  return p ? p->size : -1;
+}
+
 bool close_file(os_file) {
   return true;
 }

@@ -1,0 +1,121 @@
+#include "image_target.h"
+
+#include <array>
+#include <cstring>
+
+#include "target.h"
+
+namespace {
+
+struct candidate {
+  fat_volume volume;
+  fat_file file;
+  std::size_t volume_number;  // from 1
+};
+
+bool is_lead_byte(unsigned char c) {
+  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
+// `path` as it is compared: ASCII letters in capitals, '\' as '/', a
+// leading '/' whether or not it was given. A Shift_JIS character's second
+// byte may be an ASCII letter's, and is kept as it is.
+std::string comparable(const std::string& path) {
+  std::string out = "/";
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    auto c = static_cast<unsigned char>(path[i]);
+    if (is_lead_byte(c) && i + 1 < path.size()) {
+      out += path[i];
+      out += path[++i];
+      continue;
+    }
+    if (c == '\\') c = '/';
+    if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
+    if (c == '/' && i == 0) continue;
+    out += static_cast<char>(c);
+  }
+  return out;
+}
+
+// The volume number that leads `wanted` ("2:/..."), taken off it; 0 where
+// it names none.
+std::size_t take_volume_number(std::string& wanted) {
+  std::size_t colon = wanted.find(':');
+  if (colon == std::string::npos || colon == 0 || colon > 3) return 0;
+  std::size_t number = 0;
+  for (std::size_t i = 0; i < colon; ++i) {
+    if (wanted[i] < '0' || wanted[i] > '9') return 0;
+    number = number * 10 + static_cast<std::size_t>(wanted[i] - '0');
+  }
+  wanted.erase(0, colon + 1);
+  return number;
+}
+
+}  // namespace
+
+bool image_target::read_back::write_at(const void* buffer, std::size_t size,
+                                       std::int64_t offset) {
+  if (!image_.write_at(buffer, size, offset)) return false;
+  std::array<unsigned char, 64> back;
+  const auto* wrote = static_cast<const unsigned char*>(buffer);
+  for (std::size_t done = 0; done < size;) {
+    std::size_t n = std::min(back.size(), size - done);
+    if (image_.read_at(back.data(), n,
+                       offset + static_cast<std::int64_t>(done)) !=
+            static_cast<long>(n) ||
+        std::memcmp(back.data(), wrote + done, n) != 0)
+      return false;
+    done += n;
+  }
+  return true;
+}
+
+image_search image_target::find(const std::string& wanted) {
+  byte_source* disk = &image_;
+  std::int64_t disk_size = size_;
+  std::vector<std::int64_t> offsets;
+  if (auto d88 = d88_disk::open(image_, size_)) {
+    d88_.emplace(*d88);
+    disk = &*d88_;
+    disk_size = d88_->size();
+    offsets.push_back(0);
+  } else if (auto layout = read_disk_layout(image_, size_)) {
+    offsets = volume_offsets(image_, *layout);
+  } else {
+    return image_search::not_an_image;
+  }
+
+  std::vector<candidate> found;
+  std::size_t volumes = 0;
+  for (std::int64_t at : offsets) {
+    auto volume = read_fat_volume(*disk, disk_size, at);
+    if (!volume) continue;
+    ++volumes;
+    auto files = find_files(*disk, *volume, target_name);
+    if (!files) return image_search::damaged;
+    for (fat_file& f : *files) found.push_back({*volume, std::move(f), volumes});
+  }
+  if (volumes == 0) return image_search::no_volume;
+
+  std::string path = wanted;
+  const std::size_t wanted_volume = take_volume_number(path);
+  std::vector<const candidate*> chosen;
+  for (const candidate& c : found)
+    if (wanted.empty() ||
+        ((wanted_volume == 0 || wanted_volume == c.volume_number) &&
+         comparable(path) == comparable(c.file.path)))
+      chosen.push_back(&c);
+  for (const candidate* c : chosen)
+    paths_.push_back(
+        (volumes > 1 ? std::to_string(c->volume_number) + ":/" : "/") +
+        c->file.path);
+  if (chosen.empty())
+    return wanted.empty() ? image_search::none : image_search::not_found;
+  if (chosen.size() > 1) return image_search::several;
+
+  const candidate& c = *chosen.front();
+  auto chain = file_chain(*disk, c.volume, c.file);
+  if (!chain) return image_search::damaged;
+  file_.emplace(*disk, c.volume, std::move(*chain), c.file.size);
+  return image_search::found;
+}
