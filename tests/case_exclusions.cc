@@ -31,6 +31,7 @@ std::string dos_name(std::string s) {
 }
 
 std::string foreign_exclusion(const test_case& c, bool dos) {
+  if (dos && c.program == "rid-image") return "DOS mounts its own disks";
   if (!c.fault.empty() || c.max_files >= 0 || c.max_file_size >= 0)
     return "faults are preloaded into, and limits set on, Linux processes";
   for (const fixture& f : c.files)

@@ -74,7 +74,11 @@ std::string expected_bytes(const test_case& c, const fixture& f) {
   for (const fixture& e : c.expects)
     if (e.name == f.name) return e.bytes;
   if (f.name != c.patched) return f.bytes;
-  const fixture* pal = c.args.empty() ? nullptr : find_fixture(c, c.args[0]);
+  // rid takes the palette file first; rid-image after the image.
+  const std::size_t palette_arg = c.program == "rid-image" ? 1 : 0;
+  const fixture* pal = c.args.size() <= palette_arg
+                           ? nullptr
+                           : find_fixture(c, c.args[palette_arg]);
   if (!pal || pal->bytes.size() < 48)
     throw std::runtime_error("patched, but no 48-byte palette file named");
   std::string out = f.bytes;

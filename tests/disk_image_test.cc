@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fat_volume.h"
+#include "image_target.h"
 #include "memory_image.h"
 #include "palette.h"
 #include "scan.h"
@@ -430,6 +431,56 @@ TEST(disk_image,
   // A size field other than the file's is no D88.
   put32(bytes, 0x1C, static_cast<std::uint32_t>(bytes.size()) + 1);
   EXPECT_FALSE(d88_disk::open(file, static_cast<std::int64_t>(bytes.size())));
+}
+
+
+// The image's bytes, but every write reported done and none kept, as a
+// medium that loses what it is given.
+class forgetful final : public byte_source {
+ public:
+  explicit forgetful(byte_source& image) : image_(image) {}
+  long read_at(void* buffer, std::size_t size, std::int64_t offset) override {
+    return image_.read_at(buffer, size, offset);
+  }
+  bool write_at(const void*, std::size_t, std::int64_t) override {
+    return true;
+  }
+
+ private:
+  byte_source& image_;
+};
+
+TEST(image_target, a_write_that_does_not_read_back_is_a_failure) {
+  std::vector<unsigned char> bytes = pc98_hdi();
+  const std::vector<unsigned char> before = bytes;
+  memory_image image(bytes);
+  forgetful lost(image);
+  image_target target(lost, static_cast<std::int64_t>(bytes.size()));
+  ASSERT_EQ(target.find(""), image_search::found);
+  EXPECT_EQ(target.paths(), std::vector<std::string>{"/VQ.EXE"});
+  std::vector<unsigned char> buffer(block_size);
+  EXPECT_EQ(patch_target(target.bytes(), buffer.data(), file_colours{}),
+            message::write_failed);
+  EXPECT_EQ(bytes, before);
+}
+
+TEST(image_target, volumes_are_numbered_where_there_are_several) {
+  std::vector<unsigned char> bytes = pc98_hdi();
+  // A second entry for the same volume: two volumes, each with a VQ.EXE.
+  std::copy_n(&bytes[4096 + 512], 32, &bytes[4096 + 512 + 32]);
+  memory_image image(bytes);
+  const auto size = static_cast<std::int64_t>(bytes.size());
+  image_target all(image, size);
+  EXPECT_EQ(all.find(""), image_search::several);
+  EXPECT_EQ(all.paths(),
+            (std::vector<std::string>{"1:/VQ.EXE", "2:/VQ.EXE"}));
+  image_target unnumbered(image, size);
+  EXPECT_EQ(unnumbered.find("/vq.exe"), image_search::several);
+  image_target second(image, size);
+  EXPECT_EQ(second.find("2:/vq.exe"), image_search::found);
+  EXPECT_EQ(second.paths(), std::vector<std::string>{"2:/VQ.EXE"});
+  image_target third(image, size);
+  EXPECT_EQ(third.find("3:/VQ.EXE"), image_search::not_found);
 }
 
 }  // namespace
