@@ -5,7 +5,7 @@
 
 set(platform_file src/dos/platform-dos.cc)
 set(main_file src/dos/main-dos.cc)
-set(core_definitions)
+set(core_definitions RID_WITHOUT_IMAGES)
 enable_language(ASM)
 find_program(OBJCOPY NAMES objcopy llvm-objcopy REQUIRED)
 

@@ -5,6 +5,12 @@
 
 #include "platform.h"
 
+// DOS has no rid-image: its programs carry none of rid-image's texts.
+#ifdef RID_WITHOUT_IMAGES
+#undef IMAGE_MESSAGE
+#define IMAGE_MESSAGE(name, status, text, romaji) MESSAGE(name, status, "", "")
+#endif
+
 namespace {
 
 constexpr int statuses[] = {
