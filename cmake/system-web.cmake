@@ -37,10 +37,10 @@ macro(add_programs)
   endforeach()
   add_executable(studio src/web/studio.cc)
   add_dependencies(studio studio_presets)
-  target_link_libraries(studio PRIVATE rid_core)
+  target_link_libraries(studio PRIVATE rid_image rid_core)
   set(studio_exports _main _malloc _free _studio_find _studio_patch
       _studio_read_palette _studio_read_list _studio_listing
-      _studio_message_name _studio_message _studio_succeeded)
+      _studio_message_name _studio_message _studio_succeeded _studio_paths)
   string(REPLACE ";" "," studio_exports "${studio_exports}")
   target_link_options(studio PRIVATE --shell-file ${web}/studio.html
     --pre-js ${presets} ${post_js} -sSINGLE_FILE=1 -sMINIFY_HTML=0

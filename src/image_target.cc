@@ -71,6 +71,7 @@ bool image_target::read_back::write_at(const void* buffer, std::size_t size,
 }
 
 image_search image_target::find(const std::string& wanted) {
+  paths_.clear();
   byte_source* disk = &image_;
   std::int64_t disk_size = size_;
   std::vector<std::int64_t> offsets;
@@ -118,4 +119,39 @@ image_search image_target::find(const std::string& wanted) {
   if (!chain) return image_search::damaged;
   file_.emplace(*disk, c.volume, std::move(*chain), c.file.size);
   return image_search::found;
+}
+
+message image_failure(image_search s) {
+  switch (s) {
+    case image_search::not_an_image:
+      return message::unknown_image;
+    case image_search::no_volume:
+      return message::no_volume;
+    case image_search::damaged:
+      return message::damaged_volume;
+    case image_search::none:
+      return message::no_target_in_image;
+    case image_search::several:
+      return message::several_targets;
+    case image_search::not_found:
+    case image_search::found:
+      break;
+  }
+  return message::no_such_file;
+}
+
+message in_image(message m) {
+  switch (m) {
+    case message::target_unreadable:
+      return message::image_unreadable;
+    case message::no_block:
+    case message::not_rewritable:
+      return message::image_no_block;
+    case message::write_failed:
+      return message::image_write_failed;
+    case message::rewritten:
+      return message::image_rewritten;
+    default:
+      return m;
+  }
 }

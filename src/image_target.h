@@ -14,6 +14,7 @@
 #include "byte_source.h"
 #include "disk_image.h"
 #include "fat_volume.h"
+#include "messages.h"
 
 enum class image_search {
   found,
@@ -67,5 +68,11 @@ class image_target {
   std::optional<fat_file_source> file_;
   std::vector<std::string> paths_;
 };
+
+// The message for a search that found no VQ.EXE to use.
+message image_failure(image_search s);
+
+// The core's outcome for VQ.EXE, said of the VQ.EXE inside an image.
+message in_image(message m);
 
 #endif  // RID_IMAGE_TARGET_H_

@@ -43,42 +43,6 @@ message not_opened(const char* name, open_mode how) {
   return message::image_unreadable;
 }
 
-message search_failure(image_search s) {
-  switch (s) {
-    case image_search::not_an_image:
-      return message::unknown_image;
-    case image_search::no_volume:
-      return message::no_volume;
-    case image_search::damaged:
-      return message::damaged_volume;
-    case image_search::none:
-      return message::no_target_in_image;
-    case image_search::several:
-      return message::several_targets;
-    case image_search::not_found:
-    case image_search::found:
-      break;
-  }
-  return message::no_such_file;
-}
-
-// The core's outcome for VQ.EXE, said of the VQ.EXE inside the image.
-message in_image(message m) {
-  switch (m) {
-    case message::target_unreadable:
-      return message::image_unreadable;
-    case message::no_block:
-    case message::not_rewritable:
-      return message::image_no_block;
-    case message::write_failed:
-      return message::image_write_failed;
-    case message::rewritten:
-      return message::image_rewritten;
-    default:
-      return m;
-  }
-}
-
 // The work on the open image: what to report, and the name for its "%s".
 // The image's name is kept in `shown`.
 message run_on(os_file file, const image_name& name, const char* palette_name,
@@ -97,7 +61,7 @@ message run_on(os_file file, const image_name& name, const char* palette_name,
   }
   if (found == image_search::not_found)
     shown = name.image + "::" + name.path;
-  if (found != image_search::found) return search_failure(found);
+  if (found != image_search::found) return image_failure(found);
   shown = name.image + "::" + target.paths().front();
 
   if (!palette_name) {

@@ -59,15 +59,27 @@ studio.core = (() => {
   }
 
   const number = (bytes, get) => new DataView(bytes.buffer)[get](0, true);
+  // The paths the last find or patch found inside a disk image, as its
+  // volume stores their names: in Shift_JIS.
+  function paths() {
+    const p = Module.ccall('studio_paths', 'number', [], []);
+    const end = Module.HEAPU8.indexOf(0, p);
+    const text = new TextDecoder('shift_jis').decode(Module.HEAPU8.slice(p, end));
+    return text.split('\n').filter((line) => line);
+  }
   const text = (name, id) => Module.UTF8ToString(Module.ccall(name, 'number', ['number'], [id]));
 
   return {
-    // The file `id` of `size` bytes, as the worker holds it.
-    async find(id, size) {
-      const r = await reading('studio_find', [id, size], [], [48, 8]);
-      return { id: r.result, rgb: r.outputs[0], blockAt: number(r.outputs[1], 'getFloat64') };
+    // The file `id` of `size` bytes, as the worker holds it: VQ.EXE, or a
+    // disk image holding it (`choice` picks one of several).
+    async find(id, size, choice) {
+      const r = await reading('studio_find', [id, size, choice], [], [48, 8]);
+      return { id: r.result, rgb: r.outputs[0], blockAt: number(r.outputs[1], 'getFloat64'), paths: paths() };
     },
-    patch: async (id, size, rgb) => ({ id: (await reading('studio_patch', [id, size], [rgb], [])).result }),
+    async patch(id, size, choice, rgb) {
+      const r = await reading('studio_patch', [id, size, choice], [rgb], []);
+      return { id: r.result, paths: paths() };
+    },
     async readPalette(id, size) {
       const r = await reading('studio_read_palette', [id, size], [], [48]);
       return { id: r.result, rgb: r.outputs[0] };

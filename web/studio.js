@@ -7,9 +7,13 @@ studio.page = () => {
   const { BRIGHTEST, CHANNELS, same } = studio.colours;
   const core = studio.core;
   const words = () => studio.words.now();
+  // What a dropped file named so is opened as: VQ.EXE, or a disk image
+  // that holds it (the core tells which by its content).
+  const TARGETS = /\.(exe|hdi|nhd|thd|fdi|d88|d98|88d|98d|hdm|xdf|img|dup|hdd|fdd)$/i;
 
   const state = {
-    exe: null,          // { name, file, blockAt, sha, installedSha } of a VQ.EXE with a palette block
+    exe: null,          // { name, file, path, choice, blockAt, sha, installedSha } of a VQ.EXE with a palette block
+    choosing: null,     // { file, paths } of a disk image that holds several VQ.EXE
     paletteOpened: null, // { name, size } of the palette file last opened
     screen: null,       // the user's screenshot as the preview shows it (screen.js)
     original: null,     // VQ.EXE's own colours, file order r,g,b
@@ -32,13 +36,16 @@ studio.page = () => {
     saveOriginal: $('save-original'), savePalette: $('save-palette'), copy: $('copy-listing'),
     exports: { gpl: $('export-gpl'), pal: $('export-pal'), hex: $('export-hex') },
     targetFile: $('target-file'), paletteFile: $('palette-file'), screenshotFile: $('screenshot-file'),
-    language: $('language'), exeSlot: $('exe-slot'), paletteSlot: $('palette-slot'), screenSlot: $('screen-slot'),
+    language: $('language'), exeSlot: $('exe-slot'), exeChoice: $('exe-choice'), paletteSlot: $('palette-slot'),
+    screenSlot: $('screen-slot'),
   };
 
   const view = studio.view(state, ui, {
     select,
     setColour,
     saveOriginal: () => saveOriginal(ui.saveOriginal),
+    // One of a disk image's several VQ.EXE, chosen.
+    choose: (i) => openExe(state.choosing.file, i),
     // The offer beside a VGA palette's note: each value divided by 4, as
     // one step to undo.
     divide() {
@@ -124,11 +131,16 @@ studio.page = () => {
   }
   const ask = studio.worker.ask;
 
-  function openExe(file) {
+  // `file` is VQ.EXE or a disk image that holds it; `choice` picks one of
+  // an image's several.
+  function openExe(file, choice = -1) {
     view.beside(ui.targetFile);
-    return reading('exe', file, () => ask('exe', file), (found) => useExe(file, found),
+    return reading('exe', file, () => ask('exe', { blob: file, choice }), (found) => useExe(file, found, choice),
       () => view.showCore(core.id('target_unreadable'), file.name));
   }
+
+  // The name the messages give the VQ.EXE inside an image: IMAGE::PATH.
+  const inImage = (file, paths) => (paths.length === 1 ? `${file.name}::${paths[0]}` : file.name);
 
   // `named`: the palette's name is taken from the file's.
   function openPalette(file, named = true) {
@@ -144,14 +156,21 @@ studio.page = () => {
 
   // A VQ.EXE that cannot be used leaves what was open as it was. One that
   // can keeps the colours the user chose; its own become the original.
-  function useExe(file, found) {
+  function useExe(file, found, choice) {
+    if (core.name(found.id) === 'several_targets') {
+      state.choosing = { file, paths: found.paths };
+      view.render();
+      view.showCore(found.id, found.paths.map((p) => `${file.name}::${p}`).join('\n'), file.name);
+      return;
+    }
     if (!core.succeeded(found.id)) {
-      view.showCore(found.id, file.name, file.name);
+      view.showCore(found.id, inImage(file, found.paths), file.name);
       return;
     }
     const keep = chosenColours();
-    const exe = { name: file.name, file, blockAt: found.blockAt };
+    const exe = { name: file.name, file, path: found.paths[0] || '', choice, blockAt: found.blockAt };
     state.exe = exe;
+    state.choosing = null;
     ask('sha256', file).then((sha) => {
       exe.sha = sha;
       view.render();
@@ -159,11 +178,11 @@ studio.page = () => {
     state.original = found.rgb;
     if (keep) {
       view.render();
-      return view.showNote('opened_exe_kept', file.name, 'good');
+      return view.showNote('opened_exe_kept', inImage(file, found.paths), 'good');
     }
     setColours(found.rgb);
     markKept();
-    view.showNote('opened_exe', file.name, 'good');
+    view.showNote('opened_exe', inImage(file, found.paths), 'good');
   }
 
   function usePalette(file, got, named) {
@@ -227,7 +246,7 @@ studio.page = () => {
   function openFiles(files) {
     // By what each is: VQ.EXE first, so that a palette dropped with it is
     // not replaced by its colours; pictures last, matched to its colours.
-    const kind = (f) => (/\.exe$/i.test(f.name) ? 0 : /^image\//.test(f.type) ? 2 : 1);
+    const kind = (f) => (TARGETS.test(f.name) ? 0 : /^image\//.test(f.type) ? 2 : 1);
     const list = [...files].sort((a, b) => kind(a) - kind(b));
     const open = [openExe, openPalette, openScreenshot];
     return list.reduce((done, f) => done.then(() => open[kind(f)](f)), Promise.resolve());
@@ -269,15 +288,16 @@ studio.page = () => {
     view.beside(ui.install);
     if (!state.exe) return view.showNote('no_exe', null, 'bad');
     // VQ.EXE's own colours were found as it opened.
-    if (same(state.colours, state.original)) return view.showNote('unchanged', state.exe.name, 'bad');
     const exe = state.exe;
+    const shown = exe.path ? `${exe.name}::${exe.path}` : exe.name;
+    if (same(state.colours, state.original)) return view.showNote('unchanged', shown, 'bad');
     let patched;
     try {
-      patched = await ask('patch', { blob: exe.file, rgb: Uint8Array.from(state.colours) });
+      patched = await ask('patch', { blob: exe.file, rgb: Uint8Array.from(state.colours), choice: exe.choice });
     } catch (e) {
       return view.showCore(core.id('target_unreadable'), exe.name);
     }
-    view.showCore(patched.id, exe.name);
+    view.showCore(patched.id, shown);
     if (!core.succeeded(patched.id)) return;
     const installed = studio.worker.written(exe.file, patched.writes);
     download(installed, exe.name);

@@ -37,8 +37,24 @@ studio.view = (state, ui, act) => {
     const e = state.exe;
     ui.exeSlot.hidden = !e;
     if (e) {
-      ui.exeSlot.textContent = words().exe_slot({ name: e.name, size: e.file.size, at: e.blockAt, sha: e.sha }) +
+      ui.exeSlot.textContent = words().exe_slot({ name: e.name, path: e.path, size: e.file.size, at: e.blockAt, sha: e.sha }) +
         (e.installed ? '. ' + words().installed_slot(e.installedSha) : '');
+    }
+    // A disk image's several VQ.EXE, one button each.
+    const c = state.choosing;
+    ui.exeChoice.hidden = !c;
+    if (c) {
+      const label = document.createElement('p');
+      label.textContent = words().choose_target(c.file.name);
+      const buttons = c.paths.map((path, i) => {
+        const b = document.createElement('button');
+        b.type = 'button';
+        b.textContent = words().choose_button(path);
+        b.addEventListener('click', () => act.choose(i));
+        return b;
+      });
+      ui.exeChoice.setAttribute('aria-label', label.textContent);
+      ui.exeChoice.replaceChildren(label, ...buttons);
     }
     ui.paletteSlot.hidden = !state.paletteOpened;
     if (state.paletteOpened) ui.paletteSlot.textContent = words().palette_slot(state.paletteOpened);

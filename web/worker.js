@@ -99,10 +99,10 @@ studio.worker = (() => {
 
   const core = studio.core;
   const calls = {
-    exe: (blob) => holding(blob, (id) => core.find(id, blob.size)),
+    exe: ({ blob, choice }) => holding(blob, (id) => core.find(id, blob.size, choice)),
     // The writes are the patched file's difference from the one given.
-    patch: ({ blob, rgb }) => holding(blob, async (id, file) =>
-      Object.assign(await core.patch(id, blob.size, rgb), { writes: file.writes })),
+    patch: ({ blob, rgb, choice }) => holding(blob, async (id, file) =>
+      Object.assign(await core.patch(id, blob.size, choice, rgb), { writes: file.writes })),
     // Told by content, whatever the name: text as rid-make reads a list,
     // anything else as rid reads a palette file.
     async palette(blob) {

@@ -6,9 +6,11 @@
 
 #include <cstring>
 #include <optional>
+#include <string>
 
 #include "byte_source.h"
 #include "colour_list.h"
+#include "image_target.h"
 #include "listing.h"
 #include "messages.h"
 #include "page-file.h"
@@ -70,29 +72,81 @@ int answer(const std::optional<message>& failure, const file_colours& palette,
 
 unsigned char block_buffer[block_size];
 
+// The paths inside the image of the last file opened as VQ.EXE: the one
+// used, or every one where it holds several; none for VQ.EXE itself.
+std::string found_paths;
+
+// The VQ.EXE in the file the page opened as VQ.EXE: the file itself, or,
+// where the file is a disk image, the VQ.EXE inside it that the user chose
+// (`choice`, an index into the image's several) or its only one.
+class opened_target {
+ public:
+  opened_target(int id, double size, int choice)
+      : file_(file_of(id, size)), image_(file_, static_cast<std::int64_t>(size)) {
+    search_ = image_.find("");
+    const std::vector<std::string>& paths = image_.paths();
+    if (search_ == image_search::several && choice >= 0 &&
+        static_cast<std::size_t>(choice) < paths.size()) {
+      const std::string chosen = paths[static_cast<std::size_t>(choice)];
+      search_ = image_.find(chosen);
+    }
+    found_paths.clear();
+    for (const std::string& path : image_.paths())
+      found_paths += path + "\n";
+  }
+
+  // VQ.EXE's bytes; none where the image holds none to use.
+  byte_source* bytes() {
+    if (search_ == image_search::found) return &image_.bytes();
+    return search_ == image_search::not_an_image ? &file_ : nullptr;
+  }
+
+  // The outcome's message, as the page says it of this VQ.EXE.
+  int said(message m) const {
+    return id(search_ == image_search::found ? in_image(m) : m);
+  }
+  int failure() const { return id(image_failure(search_)); }
+
+ private:
+  file_source file_;
+  image_target image_;
+  image_search search_ = image_search::not_an_image;
+};
+
 }  // namespace
 
 extern "C" {
 
 // VQ.EXE's colours, in the palette file's order, as rid-show finds them,
-// and where its palette block begins.
-EMSCRIPTEN_KEEPALIVE int studio_find(int exe, double size, unsigned char* rgb,
-                                     double* block_at) {
-  file_source exe_bytes(file_of(exe, size));
+// and where its palette block begins, in VQ.EXE; `exe` may be a disk image
+// that holds it, as rid-image reads one, `choice` picking one of several.
+EMSCRIPTEN_KEEPALIVE int studio_find(int exe, double size, int choice,
+                                     unsigned char* rgb, double* block_at) {
+  opened_target target(exe, size, choice);
+  byte_source* bytes = target.bytes();
+  if (!bytes) return target.failure();
   file_colours palette;
   std::int64_t at = 0;
-  int id = answer(read_block_colours(exe_bytes, block_buffer, palette, &at),
-                  palette, rgb);
+  std::optional<message> failure =
+      read_block_colours(*bytes, block_buffer, palette, &at);
   *block_at = static_cast<double>(at);
-  return id;
+  return failure ? target.said(*failure) : answer(failure, palette, rgb);
 }
 
-// Installs the colours into VQ.EXE as rid does; the script keeps what is
-// written.
-EMSCRIPTEN_KEEPALIVE int studio_patch(int exe, double size,
+// Installs the colours into VQ.EXE, or into the one inside the disk image,
+// as rid and rid-image do; the script keeps what is written.
+EMSCRIPTEN_KEEPALIVE int studio_patch(int exe, double size, int choice,
                                       const unsigned char* rgb) {
-  file_source exe_bytes(file_of(exe, size));
-  return id(patch_target(exe_bytes, block_buffer, colours_from(rgb)));
+  opened_target target(exe, size, choice);
+  byte_source* bytes = target.bytes();
+  if (!bytes) return target.failure();
+  return target.said(patch_target(*bytes, block_buffer, colours_from(rgb)));
+}
+
+// The paths found by the last call given a file as VQ.EXE, a line each, as
+// the image's volume stores them.
+EMSCRIPTEN_KEEPALIVE const char* studio_paths() {
+  return found_paths.c_str();
 }
 
 // A palette file's colours, as rid reads them.

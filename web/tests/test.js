@@ -66,6 +66,77 @@ function nativeMakes(program, args, files, result) {
   }
 }
 
+// An HDI floppy (2 cylinders, 1 head, 32 sectors of 256 bytes) whose FAT12
+// volume of one-sector clusters holds `files`, each { folder, bytes,
+// clusters }: in the root, or in a folder of the root given the cluster
+// `folderCluster`. The rest of the disk is arbitrary bytes.
+function hdiFloppy(files, folderCluster = 12) {
+  const S = 256;
+  const image = Buffer.alloc(32 + 64 * S);
+  for (let i = 32; i < image.length; i++) image[i] = (i * 131 + 7) & 0x7f;
+  [[8, 32], [0x10, S], [0x14, 32], [0x18, 1], [0x1c, 2]].forEach(([at, v]) => image.writeUInt32LE(v, at));
+  const v = 32;
+  image.fill(0, v, v + 0x40);
+  image[v] = 0xeb;
+  image.writeUInt16LE(S, v + 0x0b);
+  image[v + 0x0d] = 1;
+  image.writeUInt16LE(1, v + 0x0e);
+  image[v + 0x10] = 2;
+  image.writeUInt16LE(16, v + 0x11);
+  image.writeUInt16LE(64, v + 0x13);
+  image[v + 0x15] = 0xfe;
+  image.writeUInt16LE(1, v + 0x16);
+  const fatAt = v + S;
+  const root = v + 3 * S;
+  const clusterAt = (c) => root + 16 * 32 + (c - 2) * S;
+  const fat = new Array(64).fill(0);
+  fat[0] = 0xffe;
+  fat[1] = 0xfff;
+  image.fill(0, root, root + 16 * 32);
+  const folders = {};
+  const entry = (at, name, attributes, first, size) => {
+    image.fill(0, at, at + 32);
+    const [base, ext = ''] = name.split('.');
+    image.write(base.padEnd(8) + ext.padEnd(3), at, 'latin1');
+    image[at + 11] = attributes;
+    image.writeUInt16LE(first, at + 26);
+    image.writeUInt32LE(size, at + 28);
+  };
+  let rootUsed = 0;
+  for (const f of files) {
+    let at;
+    if (f.folder) {
+      if (!folders[f.folder]) {
+        entry(root + 32 * rootUsed++, f.folder, 0x10, folderCluster, 0);
+        fat[folderCluster] = 0xfff;
+        image.fill(0, clusterAt(folderCluster), clusterAt(folderCluster) + S);
+        folders[f.folder] = { at: clusterAt(folderCluster), used: 0 };
+      }
+      at = folders[f.folder].at + 32 * folders[f.folder].used++;
+    } else {
+      at = root + 32 * rootUsed++;
+    }
+    entry(at, 'VQ.EXE', 0x20, f.clusters[0], f.bytes.length);
+    f.clusters.forEach((c, i) => {
+      fat[c] = i + 1 < f.clusters.length ? f.clusters[i + 1] : 0xfff;
+      f.bytes.copy(image, clusterAt(c), i * S, (i + 1) * S);
+    });
+  }
+  for (const copy of [0, 1]) {
+    fat.forEach((e, i) => {
+      const at = fatAt + copy * S + Math.floor((i * 3) / 2);
+      if (i & 1) {
+        image[at] = (image[at] & 0x0f) | ((e & 0x0f) << 4);
+        image[at + 1] = e >> 4;
+      } else {
+        image[at] = e & 0xff;
+        image[at + 1] = (image[at + 1] & 0xf0) | (e >> 8);
+      }
+    });
+  }
+  return { image, clusterAt };
+}
+
 const shown = (v) => (v <= 15 ? v * 17 : 255);
 // How emulators show a level: k*17, or as DOSBox-X shows a PC-98's.
 const TABLES = {
@@ -660,6 +731,63 @@ async function drive(page, browserName, work, downloads) {
     `${edgeInstalled.bytes.length} bytes`);
   await open('#target-file', 'VQ.EXE', exe);
   await page.$eval('#revert', (b) => b.click());
+
+  // A disk image opens as VQ.EXE does: the VQ.EXE inside it, read through
+  // its clusters (here 2, 4, 3, its colours split between the first and
+  // the second), and the install downloads the whole image under its own
+  // name with those bytes changed alone, as rid-image changes it.
+  const inner = Buffer.alloc(600);
+  for (let i = 0; i < inner.length; i++) inner[i] = (i * 53 + 5) & 0x7f;
+  MARKER.copy(inner, 230);
+  Buffer.from(original.map(([r, g, b]) => [g, r, b]).flat()).copy(inner, 246);
+  const split = hdiFloppy([{ folder: '', bytes: inner, clusters: [2, 4, 3] }]);
+  await open('#target-file', 'SPLIT.HDI', split.image);
+  s = await status();
+  check('a disk image opens with the colours of the VQ.EXE inside it', same(await swatches(), expectSwatches(original)) &&
+    s.text.includes('SPLIT.HDI::/VQ.EXE') && (await slot('#exe-slot')).includes('/VQ.EXE'), `${s.text} ${await slot('#exe-slot')}`);
+  await open('#palette-file', 'SEA.RGB', seaBytes);
+  const splitInstalled = await download('#install');
+  const splitWanted = Buffer.from(split.image);
+  const seaBlock = Buffer.from(sea.map(([r, g, b]) => [g, r, b]).flat());
+  seaBlock.copy(splitWanted, split.clusterAt(2) + 246, 0, 10);
+  seaBlock.copy(splitWanted, split.clusterAt(4), 10);
+  s = await status();
+  check('installing into it downloads the image with the 48 bytes where its clusters put them',
+    splitInstalled.name === 'SPLIT.HDI' && splitInstalled.bytes.equals(splitWanted) && s.name === 'image_rewritten' &&
+    s.text.includes('SPLIT.HDI::/VQ.EXE を書き換えました.'), `${splitInstalled.name} ${s.text}`);
+  if (native) {
+    const want = nativeMakes('rid-image', ['SPLIT.HDI', 'SEA.RGB'], { 'SPLIT.HDI': stage('SPLIT.HDI', split.image),
+      'SEA.RGB': stage('SEA.RGB', seaBytes) }, 'SPLIT.HDI');
+    check('the same as rid-image makes it', splitInstalled.bytes.equals(want));
+  }
+
+  // An image of several VQ.EXE offers a choice, each by its path; the one
+  // chosen is opened and installed into.
+  const other = makeExe(edgeColours).subarray(0, 400);
+  const two = hdiFloppy([{ folder: '', bytes: inner, clusters: [2, 3, 4] }, { folder: 'GAME', bytes: other, clusters: [6, 7] }]);
+  await open('#target-file', 'TWO.HDI', two.image);
+  s = await status();
+  const choices = await page.$$eval('#exe-choice:not([hidden]) button', (bs) => bs.map((b) => b.textContent));
+  check('an image of several VQ.EXE names each and offers them', s.name === 'several_targets' &&
+    s.text.includes('TWO.HDI::/VQ.EXE') && s.text.includes('TWO.HDI::/GAME/VQ.EXE') && choices.length === 2 &&
+    choices[1].includes('/GAME/VQ.EXE'), `${s.text} ${JSON.stringify(choices)}`);
+  await page.focus('#exe-choice button:nth-of-type(2)');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.getElementById('exe-choice').hidden &&
+    document.getElementById('exe-slot').textContent.includes('/GAME/VQ.EXE'));
+  await page.waitForSelector('#message:not([aria-busy])');
+  await page.$eval('#revert', (b) => b.click());
+  check('the one chosen opens', same(await swatches(), expectSwatches(edgeColours)), (await status()).text);
+  await open('#palette-file', 'ORIGINAL.RGB', fileOrder(original));
+  const twoInstalled = await download('#install');
+  const twoWanted = Buffer.from(two.image);
+  Buffer.from(original.map(([r, g, b]) => [g, r, b]).flat()).copy(twoWanted, two.clusterAt(7) + AT + 16 - 256);
+  check('and the install changes that one alone', twoInstalled.name === 'TWO.HDI' && twoInstalled.bytes.equals(twoWanted),
+    (await status()).text);
+  await open('#target-file', 'NONE.HDI', hdiFloppy([]).image);
+  s = await status();
+  check('an image without VQ.EXE says so, naming it', s.name === 'no_target_in_image' && s.text.includes('NONE.HDI'),
+    s.text);
 
   // axe-core finds nothing to mend, at both ends and in both languages.
   await page.evaluate(fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8'));
