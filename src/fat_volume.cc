@@ -1,5 +1,6 @@
 #include "fat_volume.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <set>
@@ -72,15 +73,14 @@ struct walk {
   std::vector<fat_file> found;
   std::set<std::uint32_t> seen;  // folders walked, by their first cluster
 
-  // The entries of one folder, `count` of them at `at`; false where one
-  // of its folders cannot be walked.
+  // The entries of one folder, `count` of them at `at`, read at once;
+  // false where one of its folders cannot be walked.
   bool entries(std::int64_t at, std::size_t count, const std::string& path,
                int depth) {
-    std::array<unsigned char, entry_size> e{};
+    std::vector<unsigned char> all(count * entry_size);
+    if (!read_whole(image, all.data(), all.size(), at)) return false;
     for (std::size_t i = 0; i < count; ++i) {
-      if (!read_whole(image, e.data(), e.size(),
-                      at + static_cast<std::int64_t>(i * entry_size)))
-        return false;
+      const unsigned char* e = &all[i * entry_size];
       if (e[0] == 0x00) return true;  // no entries after it
       const unsigned attributes = e[11];
       // Deleted, a long name's part, a volume's label.
@@ -89,11 +89,11 @@ struct walk {
       std::uint32_t first = u16(&e[26]);
       if (volume.fat_bits == 32)
         first |= static_cast<std::uint32_t>(u16(&e[20])) << 16;
-      std::string name = shown_name(e.data());
+      std::string name = shown_name(e);
       if (attributes & 0x10) {
         if (name == "." || name == "..") continue;
         if (!folder(first, path + name + "/", depth + 1)) return false;
-      } else if (same_name(e.data(), wanted)) {
+      } else if (same_name(e, wanted)) {
         found.push_back({path + name, first, u32(&e[28])});
       }
     }
@@ -110,6 +110,33 @@ struct walk {
         return false;
     return true;
   }
+};
+
+// The FAT, read a window at a time: a chain's entries mostly lie close
+// together, and a read of each would cost the system a call per cluster.
+class fat_window {
+ public:
+  explicit fat_window(byte_source& image) : image_(image) {}
+
+  // The `size` bytes at `at`; false where they cannot be read.
+  bool read(std::int64_t at, unsigned char* out, std::size_t size) {
+    const auto end = at + static_cast<std::int64_t>(size);
+    if (at < start_ || end > start_ + held_) {
+      start_ = at - at % static_cast<std::int64_t>(window_size);
+      held_ = std::max(0L, image_.read_at(bytes_.data(), bytes_.size(), start_));
+      // An entry across the window's end, or near the image's.
+      if (end > start_ + held_) return read_whole(image_, out, size, at);
+    }
+    std::memcpy(out, &bytes_[static_cast<std::size_t>(at - start_)], size);
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t window_size = 4096;
+  byte_source& image_;
+  std::array<unsigned char, window_size> bytes_{};
+  std::int64_t start_ = 0;
+  long held_ = 0;
 };
 
 }  // namespace
@@ -169,6 +196,7 @@ std::optional<std::vector<std::uint32_t>> read_chain(byte_source& image,
                                  : v.fat_bits == 16 ? 0xFFF8
                                                     : 0x0FFFFFF8;
   std::vector<std::uint32_t> chain;
+  fat_window fat(image);
   for (std::uint32_t cluster = first; cluster < end_mark;) {
     // Outside the volume, or longer than it: damaged, or a loop.
     if (cluster < 2 || cluster - 2 >= v.clusters || chain.size() >= v.clusters)
@@ -177,8 +205,7 @@ std::optional<std::vector<std::uint32_t>> read_chain(byte_source& image,
     const std::int64_t at =
         v.fat_at + static_cast<std::int64_t>(cluster) * v.fat_bits / 8;
     std::array<unsigned char, 4> e{};
-    if (!read_whole(image, e.data(), v.fat_bits == 32 ? 4 : 2, at))
-      return std::nullopt;
+    if (!fat.read(at, e.data(), v.fat_bits == 32 ? 4 : 2)) return std::nullopt;
     if (v.fat_bits == 12)
       cluster = cluster & 1 ? u16(e.data()) >> 4 : u16(e.data()) & 0xFFF;
     else if (v.fat_bits == 16)
@@ -213,11 +240,15 @@ std::optional<std::vector<std::uint32_t>> file_chain(byte_source& image,
   return chain;
 }
 
-std::int64_t fat_file_source::place(std::int64_t offset,
+std::int64_t fat_file_source::place(std::int64_t offset, std::size_t wanted,
                                     std::size_t& run) const {
   const auto index = static_cast<std::size_t>(offset / volume_.cluster_size);
   const auto within = static_cast<std::uint32_t>(offset % volume_.cluster_size);
   run = volume_.cluster_size - within;
+  for (std::size_t next = index + 1; run < wanted && next < chain_.size() &&
+                                     chain_[next] == chain_[next - 1] + 1;
+       ++next)
+    run += volume_.cluster_size;
   return cluster_at(volume_, chain_[index]) + within;
 }
 
@@ -229,7 +260,7 @@ long fat_file_source::read_at(void* buffer, std::size_t size,
   while (done < size && offset + static_cast<std::int64_t>(done) < size_) {
     const std::int64_t at = offset + static_cast<std::int64_t>(done);
     std::size_t run = 0;
-    const std::int64_t from = place(at, run);
+    const std::int64_t from = place(at, size - done, run);
     std::size_t n = size - done;
     if (n > run) n = run;
     if (static_cast<std::int64_t>(n) > size_ - at)
@@ -250,7 +281,7 @@ bool fat_file_source::write_at(const void* buffer, std::size_t size,
   while (done < size) {
     std::size_t run = 0;
     const std::int64_t to =
-        place(offset + static_cast<std::int64_t>(done), run);
+        place(offset + static_cast<std::int64_t>(done), size - done, run);
     std::size_t n = size - done < run ? size - done : run;
     if (!image_.write_at(in + done, n, to)) return false;
     done += n;

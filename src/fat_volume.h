@@ -72,8 +72,11 @@ class fat_file_source final : public byte_source {
 
  private:
   // Where the file's byte `offset` lies in the image, and how many bytes
-  // from it its cluster holds.
-  std::int64_t place(std::int64_t offset, std::size_t& run) const;
+  // from it lie there in a row, up to `wanted` or its cluster's end:
+  // clusters that follow each other in the volume as in the chain make one
+  // run.
+  std::int64_t place(std::int64_t offset, std::size_t wanted,
+                     std::size_t& run) const;
 
   byte_source& image_;
   fat_volume volume_;
