@@ -229,6 +229,10 @@ bool write_at(os_file f, const void* buffer, std::size_t size,
   return n == static_cast<long>(size);
 }
 
+text_encoding name_encoding() {
+  return encoding == text_encoding::romaji ? text_encoding::unicode : encoding;
+}
+
 std::int64_t file_size(os_file f) {
   struct stat st;
   if (fstat(static_cast<int>(f), &st) != 0) return -1;

@@ -209,6 +209,10 @@ bool write_at(os_file f, const void* buffer, std::size_t size,
                   }) == static_cast<long>(size);
 }
 
+text_encoding name_encoding() {
+  return text_encoding::unicode;
+}
+
 std::int64_t file_size(os_file f) {
   LARGE_INTEGER size;
   if (!GetFileSizeEx(handle_of(f), &size)) return -1;

@@ -117,6 +117,12 @@ enum class text_encoding { shift_jis, unicode, euc_jp, romaji };
 // on a console that cannot show it.
 text_encoding message_encoding();
 
+// The encoding of the names the programs are given and print: UTF-8 on
+// Windows, whose entry gets them in UTF-16; on POSIX the messages', or
+// UTF-8 where those are romanised. Not in the DOS build, which takes
+// names as their bytes.
+text_encoding name_encoding();
+
 // Writes head, arg and tail to standard output as one message; false unless
 // all of it was written. head and tail are in message_encoding(); arg is the
 // name as typed and goes out as it came (Windows: in code page 932 when

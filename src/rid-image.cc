@@ -14,6 +14,7 @@
 #include "platform.h"
 #include "program.h"
 #include "scan.h"
+#include "shift_jis.h"
 #include "target.h"
 
 namespace {
@@ -52,17 +53,23 @@ message run_on(os_file file, const image_name& name, const char* palette_name,
   if (size < 0) return message::image_unreadable;
   file_source source(file);
   image_target target(source, size);
-  image_search found = target.find(name.path);
+  // The volume's names are Shift_JIS; the user types and reads them in the
+  // system's encoding.
+  const text_encoding names = name_encoding();
+  image_search found = target.find(to_shift_jis(name.path, names));
+  const auto named = [&](const std::string& path) {
+    return name.image + "::" + from_shift_jis(path, names);
+  };
   if (found == image_search::several) {
     shown.clear();
     for (const std::string& path : target.paths())
-      shown += "  " + name.image + "::" + path + "\n";
+      shown += "  " + named(path) + "\n";
     return message::several_targets;
   }
   if (found == image_search::not_found)
     shown = name.image + "::" + name.path;
   if (found != image_search::found) return image_failure(found);
-  shown = name.image + "::" + target.paths().front();
+  shown = named(target.paths().front());
 
   if (!palette_name) {
     file_colours palette;

@@ -135,6 +135,10 @@ bool write_at(os_file f, const void* buffer, std::size_t size,
                      buffer) == 1;
 }
 
+text_encoding name_encoding() {
+  return text_encoding::unicode;
+}
+
 std::int64_t file_size(os_file f) {
   page_file* p = file_of(f);
   return p ? p->size : -1;
