@@ -163,14 +163,15 @@ studio.page = () => {
       view.showCore(found.id, found.paths.map((p) => `${file.name}::${p}`).join('\n'), file.name);
       return;
     }
+    state.choosing = null;
     if (!core.succeeded(found.id)) {
+      view.render();
       view.showCore(found.id, inImage(file, found.paths), file.name);
       return;
     }
     const keep = chosenColours();
     const exe = { name: file.name, file, path: found.paths[0] || '', choice, blockAt: found.blockAt };
     state.exe = exe;
-    state.choosing = null;
     ask('sha256', file).then((sha) => {
       exe.sha = sha;
       view.render();
