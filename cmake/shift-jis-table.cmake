@@ -5,22 +5,21 @@
 #
 #   cmake -DOUTPUT=shift_jis_table.inc -DICONV=/usr/bin/iconv \
 #         -P cmake/shift-jis-table.cmake
-set(leads)
-foreach(range "129;159" "224;252")
-  list(GET range 0 from)
-  list(GET range 1 to)
-  foreach(v RANGE ${from} ${to})
-    list(APPEND leads ${v})
+# byte_values(OUT FROM-TO...): every byte of the ranges, as numbers.
+function(byte_values out)
+  set(values)
+  foreach(range ${ARGN})
+    string(REPLACE "-" ";" range ${range})
+    list(GET range 0 from)
+    list(GET range 1 to)
+    foreach(v RANGE ${from} ${to})
+      list(APPEND values ${v})
+    endforeach()
   endforeach()
-endforeach()
-set(trails)
-foreach(range "64;126" "128;252")
-  list(GET range 0 from)
-  list(GET range 1 to)
-  foreach(v RANGE ${from} ${to})
-    list(APPEND trails ${v})
-  endforeach()
-endforeach()
+  set(${out} ${values} PARENT_SCOPE)
+endfunction()
+byte_values(leads 129-159 224-252)
+byte_values(trails 64-126 128-252)
 
 # Every pair on a line of its own; iconv -c leaves a pair that is no
 # character out, its line empty, or holding what its second byte is alone.

@@ -45,7 +45,8 @@ std::optional<disk_layout> read_disk_layout(byte_source& image,
   long got = image.read_at(h.data(), h.size(), 0);
   if (got < 0) return std::nullopt;
   // A DOS program, not a disk: its first bytes are MZ (or ZM).
-  if (got >= 2 && ((h[0] == 'M' && h[1] == 'Z') || (h[0] == 'Z' && h[1] == 'M')))
+  if (got >= 2 &&
+      ((h[0] == 'M' && h[1] == 'Z') || (h[0] == 'Z' && h[1] == 'M')))
     return std::nullopt;
   disk_layout d;
   if (got >= 0x120 &&

@@ -123,7 +123,8 @@ class fat_window {
     const auto end = at + static_cast<std::int64_t>(size);
     if (at < start_ || end > start_ + held_) {
       start_ = at - at % static_cast<std::int64_t>(window_size);
-      held_ = std::max(0L, image_.read_at(bytes_.data(), bytes_.size(), start_));
+      held_ =
+          std::max(0L, image_.read_at(bytes_.data(), bytes_.size(), start_));
       // An entry across the window's end, or near the image's.
       if (end > start_ + held_) return read_whole(image_, out, size, at);
     }

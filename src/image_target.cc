@@ -94,7 +94,8 @@ image_search image_target::find(const std::string& wanted) {
     ++volumes;
     auto files = find_files(*disk, *volume, target_name);
     if (!files) return image_search::damaged;
-    for (fat_file& f : *files) found.push_back({*volume, std::move(f), volumes});
+    for (fat_file& f : *files)
+      found.push_back({*volume, std::move(f), volumes});
   }
   if (volumes == 0) return image_search::no_volume;
 

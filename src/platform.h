@@ -32,10 +32,11 @@ bool output_was_closed();
 enum class open_mode { read_only, read_write };
 
 // Opens the regular file `name` (VQ.EXE: of the current directory; a disk
-// image: as typed), never creating it: a directory, FIFO, device or anything else is refused, and so is a
-// file that cannot be opened as asked (read-only, for read_write). POSIX
-// takes an entry whose name differs only in ASCII case where no entry has
-// the exact name and exactly one does; Windows and DOS names are case-blind
+// image: as typed), never creating it: a directory, FIFO, device or
+// anything else is refused, and so is a file that cannot be opened as
+// asked (read-only, for read_write). POSIX takes an entry of the current
+// directory whose name differs only in ASCII case where no entry has the
+// exact name and exactly one does; Windows and DOS names are case-blind
 // already. no_file on failure.
 os_file open_regular_file(const char* name, open_mode how);
 

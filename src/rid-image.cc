@@ -66,8 +66,7 @@ message run_on(os_file file, const image_name& name, const char* palette_name,
       shown += "  " + named(path) + "\n";
     return message::several_targets;
   }
-  if (found == image_search::not_found)
-    shown = name.image + "::" + name.path;
+  if (found == image_search::not_found) shown = name.image + "::" + name.path;
   if (found != image_search::found) return image_failure(found);
   shown = named(target.paths().front());
 
@@ -104,7 +103,8 @@ void run_program(int argc, char* argv[]) {
   const open_mode how =
       palette_name ? open_mode::read_write : open_mode::read_only;
   os_file file = open_regular_file(name.image.c_str(), how);
-  if (file == no_file) finish(not_opened(name.image.c_str(), how), name.image.c_str());
+  if (file == no_file)
+    finish(not_opened(name.image.c_str(), how), name.image.c_str());
   static std::string shown;
   message outcome = run_on(file, name, palette_name, block_buffer, shown);
   std::free(block_buffer);

@@ -433,7 +433,6 @@ TEST(disk_image,
   EXPECT_FALSE(d88_disk::open(file, static_cast<std::int64_t>(bytes.size())));
 }
 
-
 // The image's bytes, but every write reported done and none kept, as a
 // medium that loses what it is given.
 class forgetful final : public byte_source {
@@ -472,8 +471,7 @@ TEST(image_target, volumes_are_numbered_where_there_are_several) {
   const auto size = static_cast<std::int64_t>(bytes.size());
   image_target all(image, size);
   EXPECT_EQ(all.find(""), image_search::several);
-  EXPECT_EQ(all.paths(),
-            (std::vector<std::string>{"1:/VQ.EXE", "2:/VQ.EXE"}));
+  EXPECT_EQ(all.paths(), (std::vector<std::string>{"1:/VQ.EXE", "2:/VQ.EXE"}));
   image_target unnumbered(image, size);
   EXPECT_EQ(unnumbered.find("/vq.exe"), image_search::several);
   image_target second(image, size);

@@ -86,7 +86,8 @@ shown read_pages() {
   static const std::regex el(R"(^\.el \\fB(.*)\\fP \(in Japanese\)$)");
   static const std::regex b(R"re(^\.B "(.*)"$)re");
   shown s;
-  for (const char* program : {"rid", "rid-show", "rid-save", "rid-make", "rid-image"}) {
+  for (const char* program :
+       {"rid", "rid-show", "rid-save", "rid-make", "rid-image"}) {
     std::string doc = std::string(RID_DOC) + "/" + program;
     std::vector<std::string> en = lines_of(doc + ".1");
     std::smatch m, n;

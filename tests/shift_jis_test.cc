@@ -23,7 +23,8 @@ struct name_case {
 // EE EF, which Shift_JIS lists first), and a pair that is no character.
 const name_case cases[] = {
     {"GAME", "GAME", "GAME", "GAME", true},
-    {"\x83\x51\x81\x5B\x83\x80", "ゲーム", "\xA5\xB2\xA1\xBC\xA5\xE0", "???", true},
+    {"\x83\x51\x81\x5B\x83\x80", "ゲーム", "\xA5\xB2\xA1\xBC\xA5\xE0", "???",
+     true},
     {"\x83\x5C", "ソ", "\xA5\xBD", "?", true},
     {"\xB1X", "ｱX", "\x8E\xB1X", "?X", true},
     {"\x87\x40", "①", "\xAD\xA1", "?", true},
@@ -44,7 +45,8 @@ TEST(shift_jis, names_typed_come_back_as_stored) {
   for (const name_case& c : cases) {
     if (!c.typed_back) continue;
     EXPECT_EQ(to_shift_jis(c.utf8, text_encoding::unicode), c.stored) << c.utf8;
-    EXPECT_EQ(to_shift_jis(c.euc_jp, text_encoding::euc_jp), c.stored) << c.utf8;
+    EXPECT_EQ(to_shift_jis(c.euc_jp, text_encoding::euc_jp), c.stored)
+        << c.utf8;
   }
   EXPECT_EQ(to_shift_jis("ⅰ", text_encoding::unicode), "\xEE\xEF");
   // What Shift_JIS cannot write matches no stored name.

@@ -44,8 +44,13 @@ studio.page = () => {
     select,
     setColour,
     saveOriginal: () => saveOriginal(ui.saveOriginal),
-    // One of a disk image's several VQ.EXE, chosen.
-    choose: (i) => openExe(state.choosing.file, i),
+    // One of a disk image's several VQ.EXE, chosen; the focus goes back to
+    // the file's button as the choice leaves the page.
+    choose(i) {
+      const file = state.choosing.file;
+      ui.targetFile.focus();
+      return openExe(file, i);
+    },
     // The offer beside a VGA palette's note: each value divided by 4, as
     // one step to undo.
     divide() {

@@ -82,7 +82,8 @@ std::string found_paths;
 class opened_target {
  public:
   opened_target(int id, double size, int choice)
-      : file_(file_of(id, size)), image_(file_, static_cast<std::int64_t>(size)) {
+      : file_(file_of(id, size)),
+        image_(file_, static_cast<std::int64_t>(size)) {
     search_ = image_.find("");
     const std::vector<std::string>& paths = image_.paths();
     if (search_ == image_search::several && choice >= 0 &&
