@@ -140,13 +140,10 @@ class fat_window {
   long held_ = 0;
 };
 
-}  // namespace
-
-std::optional<fat_volume> read_fat_volume(byte_source& image,
-                                          std::int64_t image_size,
-                                          std::int64_t at) {
-  std::array<unsigned char, 64> b{};
-  if (!read_whole(image, b.data(), b.size(), at)) return std::nullopt;
+// The volume that the BPB in `b`, a boot sector's first bytes, describes at
+// `at`, where it lies whole inside `image_size` bytes.
+std::optional<fat_volume> volume_of(const std::array<unsigned char, 64>& b,
+                                    std::int64_t image_size, std::int64_t at) {
   const unsigned sector = u16(&b[0x0B]);
   const unsigned per_cluster = b[0x0D];
   const unsigned reserved = u16(&b[0x0E]);
@@ -188,6 +185,53 @@ std::optional<fat_volume> read_fat_volume(byte_source& image,
       at + static_cast<std::int64_t>(total) * sector > image_size)
     return std::nullopt;
   return v;
+}
+
+struct floppy_format {
+  std::int64_t disk_size;
+  unsigned sector_size, root_entries, total, fat_sectors, media;
+};
+// As DOS formats them: one reserved sector, two FATs, clusters of one
+// sector.
+constexpr floppy_format floppy_formats[] = {
+    {1261568, 1024, 192, 1232, 2, 0xFE},  // 2HD, the PC-98's own
+    {1228800, 512, 224, 2400, 7, 0xF9},   // 2HC
+    {1474560, 512, 224, 2880, 9, 0xF0}};  // 1.44 MB
+
+}  // namespace
+
+std::optional<fat_volume> read_fat_volume(byte_source& image,
+                                          std::int64_t image_size,
+                                          std::int64_t at) {
+  std::array<unsigned char, 64> b{};
+  if (!read_whole(image, b.data(), b.size(), at)) return std::nullopt;
+  return volume_of(b, image_size, at);
+}
+
+std::optional<fat_volume> standard_floppy_volume(byte_source& image,
+                                                 std::int64_t disk_size,
+                                                 std::int64_t image_size,
+                                                 std::int64_t at) {
+  for (const floppy_format& f : floppy_formats) {
+    if (f.disk_size != disk_size) continue;
+    std::array<unsigned char, 64> b{};
+    b[0x0B] = f.sector_size & 0xFF;
+    b[0x0C] = static_cast<unsigned char>(f.sector_size >> 8);
+    b[0x0D] = 1;
+    b[0x0E] = 1;
+    b[0x10] = 2;
+    b[0x11] = static_cast<unsigned char>(f.root_entries);
+    b[0x13] = f.total & 0xFF;
+    b[0x14] = static_cast<unsigned char>(f.total >> 8);
+    b[0x15] = static_cast<unsigned char>(f.media);
+    b[0x16] = static_cast<unsigned char>(f.fat_sectors);
+    auto v = volume_of(b, image_size, at);
+    std::array<unsigned char, 3> id{};
+    if (v && read_whole(image, id.data(), id.size(), v->fat_at) &&
+        id[0] == f.media && id[1] == 0xFF && id[2] == 0xFF)
+      return v;
+  }
+  return std::nullopt;
 }
 
 std::optional<std::vector<std::uint32_t>> read_chain(byte_source& image,

@@ -35,6 +35,15 @@ std::optional<fat_volume> read_fat_volume(byte_source& image,
                                           std::int64_t image_size,
                                           std::int64_t at);
 
+// The volume DOS formats on a floppy of `disk_size` bytes (a 2HD disk of
+// 1,024-byte sectors, a 2HC, a 1.44 MB), from `at`, for a floppy whose boot
+// sector holds no BPB or a damaged one: taken only where its FAT begins
+// with that format's media byte and FF FF, as DOS itself checks one.
+std::optional<fat_volume> standard_floppy_volume(byte_source& image,
+                                                 std::int64_t disk_size,
+                                                 std::int64_t image_size,
+                                                 std::int64_t at);
+
 // The clusters of the chain from `first`, in order, up to its end mark;
 // none where it loops, leaves the volume or cannot be read.
 std::optional<std::vector<std::uint32_t>> read_chain(byte_source& image,

@@ -75,13 +75,18 @@ image_search image_target::find(const std::string& wanted) {
   byte_source* disk = &image_;
   std::int64_t disk_size = size_;
   std::vector<std::int64_t> offsets;
+  std::int64_t floppy_size = 0;  // a floppy's disk, without its header
   if (auto d88 = d88_disk::open(image_, size_)) {
     d88_.emplace(*d88);
     disk = &*d88_;
     disk_size = d88_->size();
+    floppy_size = disk_size;
     offsets.push_back(0);
   } else if (auto layout = read_disk_layout(image_, size_)) {
     offsets = volume_offsets(image_, *layout);
+    if (layout->floppy)
+      floppy_size = static_cast<std::int64_t>(layout->cylinders) *
+                    layout->heads * layout->sectors * layout->sector_size;
   } else {
     return image_search::not_an_image;
   }
@@ -90,6 +95,8 @@ image_search image_target::find(const std::string& wanted) {
   std::size_t volumes = 0;
   for (std::int64_t at : offsets) {
     auto volume = read_fat_volume(*disk, disk_size, at);
+    if (!volume && floppy_size)
+      volume = standard_floppy_volume(*disk, floppy_size, disk_size, at);
     if (!volume) continue;
     ++volumes;
     auto files = find_files(*disk, *volume, target_name);

@@ -32,22 +32,24 @@ void put32(std::vector<unsigned char>& b, std::size_t at, std::uint32_t v) {
 }
 
 // A FAT12 or FAT16 volume, `offset` bytes into an image: one sector a
-// cluster, two FATs, a root folder of 64 entries.
+// cluster, two FATs, a root folder of 64 entries unless told.
 struct volume_maker {
   unsigned sector;
   std::uint32_t total;  // sectors
   unsigned fat_sectors;
   std::size_t offset;
   int bits;
+  unsigned root_entries;
   std::vector<unsigned char> image;
 
   volume_maker(unsigned sector, std::uint32_t total, unsigned fat_sectors,
-               int bits, std::size_t offset = 0)
+               int bits, std::size_t offset = 0, unsigned root_entries = 64)
       : sector(sector),
         total(total),
         fat_sectors(fat_sectors),
         offset(offset),
         bits(bits),
+        root_entries(root_entries),
         image(offset + static_cast<std::size_t>(total) * sector, 0xF6) {
     std::fill(image.begin() + static_cast<long>(offset),
               image.begin() + static_cast<long>(data()), 0);
@@ -57,7 +59,7 @@ struct volume_maker {
     image[b(0x0D)] = 1;
     put16(image, b(0x0E), 1);
     image[b(0x10)] = 2;
-    put16(image, b(0x11), 64);
+    put16(image, b(0x11), root_entries);
     put16(image, b(0x13), total);
     image[b(0x15)] = 0xFE;
     put16(image, b(0x16), fat_sectors);
@@ -65,7 +67,7 @@ struct volume_maker {
     set(1, 0xFFF);
   }
   std::size_t root() const { return offset + sector * (1 + 2 * fat_sectors); }
-  std::size_t data() const { return root() + 64 * 32; }
+  std::size_t data() const { return root() + root_entries * 32; }
   std::size_t cluster(std::uint32_t c) const {
     return data() + (c - 2) * sector;
   }
@@ -479,6 +481,26 @@ TEST(image_target, volumes_are_numbered_where_there_are_several) {
   EXPECT_EQ(second.paths(), std::vector<std::string>{"2:/VQ.EXE"});
   image_target third(image, size);
   EXPECT_EQ(third.find("3:/VQ.EXE"), image_search::not_found);
+}
+
+TEST(image_target, a_floppy_without_a_bpb_is_read_as_dos_formats_it) {
+  // A raw 2HD floppy as DOS formats one, its boot sector's BPB gone.
+  volume_maker v(1024, 1232, 2, 12, 0, 192);
+  v.file(v.root(), "VQ      EXE", 0x20, {7, 4}, program());
+  std::fill(v.image.begin() + 0x0B, v.image.begin() + 0x20, 0);
+  memory_image image(v.image);
+  const auto size = static_cast<std::int64_t>(v.image.size());
+  image_target target(image, size);
+  ASSERT_EQ(target.find(""), image_search::found);
+  file_colours read;
+  std::vector<unsigned char> buffer(block_size);
+  ASSERT_FALSE(read_block_colours(target.bytes(), buffer.data(), read));
+  EXPECT_EQ(read.bytes[0], 1);  // the block's second byte, its first red
+  // Its FAT must begin as that format's does: another media byte is no
+  // volume of it.
+  v.set(0, 0xFF0);
+  image_target other(image, size);
+  EXPECT_EQ(other.find(""), image_search::no_volume);
 }
 
 }  // namespace
