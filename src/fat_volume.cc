@@ -100,9 +100,16 @@ struct walk {
     return true;
   }
 
+  // A folder holds at most 65,536 entries: a chain longer than they fill
+  // is damaged.
+  std::uint32_t most_clusters() const {
+    return static_cast<std::uint32_t>(65536 * entry_size / volume.cluster_size +
+                                      1);
+  }
+
   bool folder(std::uint32_t first, const std::string& path, int depth) {
     if (depth > deepest || !seen.insert(first).second) return false;
-    auto chain = read_chain(image, volume, first);
+    auto chain = read_chain(image, volume, first, most_clusters());
     if (!chain) return false;
     for (std::uint32_t cluster : *chain)
       if (!entries(cluster_at(volume, cluster),
@@ -236,16 +243,16 @@ std::optional<fat_volume> standard_floppy_volume(byte_source& image,
 
 std::optional<std::vector<std::uint32_t>> read_chain(byte_source& image,
                                                      const fat_volume& v,
-                                                     std::uint32_t first) {
+                                                     std::uint32_t first,
+                                                     std::uint32_t most) {
   const std::uint32_t end_mark = v.fat_bits == 12   ? 0xFF8
                                  : v.fat_bits == 16 ? 0xFFF8
                                                     : 0x0FFFFFF8;
   std::vector<std::uint32_t> chain;
   fat_window fat(image);
-  for (std::uint32_t cluster = first; cluster < end_mark;) {
-    // Outside the volume, or longer than it: damaged, or a loop.
-    if (cluster < 2 || cluster - 2 >= v.clusters || chain.size() >= v.clusters)
-      return std::nullopt;
+  for (std::uint32_t cluster = first;
+       cluster < end_mark && chain.size() < most;) {
+    if (cluster < 2 || cluster - 2 >= v.clusters) return std::nullopt;
     chain.push_back(cluster);
     const std::int64_t at =
         v.fat_at + static_cast<std::int64_t>(cluster) * v.fat_bits / 8;
@@ -258,6 +265,10 @@ std::optional<std::vector<std::uint32_t>> read_chain(byte_source& image,
     else
       cluster = u32(e.data()) & 0x0FFFFFFF;
   }
+  std::vector<std::uint32_t> sorted = chain;
+  std::sort(sorted.begin(), sorted.end());
+  if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
+    return std::nullopt;
   return chain;
 }
 
@@ -277,7 +288,13 @@ std::optional<std::vector<std::uint32_t>> file_chain(byte_source& image,
                                                      const fat_volume& volume,
                                                      const fat_file& file) {
   if (file.size == 0) return std::vector<std::uint32_t>{};
-  auto chain = read_chain(image, volume, file.first_cluster);
+  // What the file's size needs, and the link after its last cluster, which
+  // must end the chain or lead to a cluster of its own inside the volume;
+  // the chain past that is never read.
+  const auto needed = static_cast<std::uint32_t>(
+      (static_cast<std::uint64_t>(file.size) + volume.cluster_size - 1) /
+      volume.cluster_size);
+  auto chain = read_chain(image, volume, file.first_cluster, needed + 1);
   if (!chain ||
       static_cast<std::uint64_t>(chain->size()) * volume.cluster_size <
           file.size)

@@ -44,11 +44,13 @@ std::optional<fat_volume> standard_floppy_volume(byte_source& image,
                                                  std::int64_t image_size,
                                                  std::int64_t at);
 
-// The clusters of the chain from `first`, in order, up to its end mark;
-// none where it loops, leaves the volume or cannot be read.
+// The clusters of the chain from `first`, in order, up to its end mark or
+// the `most`th, whichever comes first; none where it holds a cluster twice
+// (a loop), leaves the volume or cannot be read.
 std::optional<std::vector<std::uint32_t>> read_chain(byte_source& image,
                                                      const fat_volume& volume,
-                                                     std::uint32_t first);
+                                                     std::uint32_t first,
+                                                     std::uint32_t most);
 
 struct fat_file {
   std::string path;  // its folders and name, as stored, '/' between them
