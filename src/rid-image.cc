@@ -44,8 +44,8 @@ message not_opened(const char* name, open_mode how) {
   return message::image_unreadable;
 }
 
-// The work on the open image: what to report, and the name for its "%s".
-// The image's name is kept in `shown`.
+// The work on the open image: what to report, and in `shown` what its
+// "%s" stands for (a name, or the listing).
 message run_on(os_file file, const image_name& name, const char* palette_name,
                unsigned char* block_buffer, std::string& shown) {
   shown = name.image;
