@@ -1,5 +1,6 @@
 #include "image_target.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
