@@ -1,8 +1,9 @@
 // The studio with a VQ.EXE of 1 GiB whose marker is at its end, in each
 // browser: the time to open it, beside native rid-show's on the same file
 // in the page cache, and the memory the browser's processes add while it
-// is opened and installed. Figures for bench/studio, with their aims;
-// nothing is judged.
+// is opened and installed; and the same of a 2 GiB disk image holding a
+// small VQ.EXE at its end, beside native rid-image's. Figures for
+// bench/studio, with their aims; nothing is judged.
 //   node web/tests/large.js RID-HTML NATIVE-BUILD-DIR
 'use strict';
 
@@ -28,6 +29,67 @@ function makeTarget(dir) {
   block.write('pal98 grb\0', 0, 'latin1');
   for (let i = 16; i < 64; i++) block[i] = i % 16;
   fs.writeSync(fd, block, 0, 64, GiB - 64);
+  fs.closeSync(fd);
+  return file;
+}
+
+// A 2 GiB HDI (sparse) of one FAT16 volume of 32 KiB clusters, VQ.EXE of
+// 300 KiB in its last clusters, its marker near its end.
+function makeImage(dir) {
+  const file = path.join(dir, 'GAME.HDI');
+  const header = 4096, sector = 512, heads = 8, sectors = 17, cluster = 32768;
+  const cylinders = Math.floor((2 * GiB - header) / (heads * sectors * sector));
+  const diskSize = cylinders * heads * sectors * sector;
+  const start = heads * sectors;
+  const total = diskSize / sector - start;
+  const perCluster = cluster / sector;
+  const fatSectors = Math.ceil(((total / perCluster) * 2) / sector) + 1;
+  const firstData = 1 + 2 * fatSectors + 32;
+  const clusters = Math.floor((total - firstData) / perCluster);
+  const volume = header + start * sector;
+  const fatAt = volume + sector;
+  const rootAt = fatAt + 2 * fatSectors * sector;
+  const dataAt = volume + firstData * sector;
+  const fd = fs.openSync(file, 'w');
+  const put = (bytes, at) => fs.writeSync(fd, bytes, 0, bytes.length, at);
+  fs.ftruncateSync(fd, header + diskSize);
+  const h = Buffer.alloc(32);
+  [0, 0, header, diskSize, sector, sectors, heads, cylinders].forEach((v, i) => h.writeUInt32LE(v, 4 * i));
+  put(h, 0);
+  put(Buffer.from('IPL1'), header + 4);
+  const entry = Buffer.alloc(32);
+  entry[0] = 0xa0;
+  entry[1] = 0xa1;
+  entry.writeUInt16LE(1, 0x0a);
+  put(entry, header + sector);
+  const boot = Buffer.alloc(64);
+  boot[0] = 0xeb;
+  boot.writeUInt16LE(sector, 0x0b);
+  boot[0x0d] = perCluster;
+  boot.writeUInt16LE(1, 0x0e);
+  boot[0x10] = 2;
+  boot.writeUInt16LE(512, 0x11);
+  boot[0x15] = 0xf8;
+  boot.writeUInt16LE(fatSectors, 0x16);
+  boot.writeUInt32LE(total, 0x20);
+  put(boot, volume);
+  const program = require('crypto').randomBytes(300 << 10).map((b) => (b === 0x70 ? 0x71 : b));
+  program.write('pal98 grb\0', program.length - 1000, 'latin1');
+  const count = Math.ceil(program.length / cluster);
+  const first = clusters + 2 - count;
+  const fat = Buffer.alloc(fatSectors * sector);
+  fat.writeUInt16LE(0xfff8, 0);
+  fat.writeUInt16LE(0xffff, 2);
+  for (let c = first; c < first + count; c++) fat.writeUInt16LE(c + 1 < first + count ? c + 1 : 0xffff, 2 * c);
+  put(fat, fatAt);
+  put(fat, fatAt + fat.length);
+  const root = Buffer.alloc(64);
+  root.write('VQ      EXE', 0, 'latin1');
+  root[11] = 0x20;
+  root.writeUInt16LE(first, 26);
+  root.writeUInt32LE(program.length, 28);
+  put(root, rootAt);
+  put(program, dataAt + (first - 2) * cluster);
   fs.closeSync(fd);
   return file;
 }
@@ -92,7 +154,8 @@ function bareRead(page, input) {
   }, input);
 }
 
-async function measure(b, program, target, palette, downloads) {
+// `bare`: the floor of the open measured too.
+async function measure(b, program, target, palette, downloads, bare = true) {
   const browser = await launch(b, program, 'en-GB');
   try {
     const context = await browser.createBrowserContext({ downloadBehavior: { policy: 'allow', downloadPath: downloads } });
@@ -124,10 +187,12 @@ async function measure(b, program, target, palette, downloads) {
     await (await page.$('#palette-file')).uploadFile(palette);
     await page.waitForSelector('#message:not([aria-busy])');
     await page.$eval('#install', (button) => button.click());
-    const downloaded = path.join(downloads, 'VQ.EXE');
-    for (let waited = 0; waited < 120000; waited += 100) {
+    const name = path.basename(target);
+    const size = fs.statSync(target).size;
+    const downloaded = path.join(downloads, name);
+    for (let waited = 0; waited < 240000; waited += 100) {
       const files = fs.readdirSync(downloads);
-      if (files.length === 1 && files[0] === 'VQ.EXE' && fs.statSync(downloaded).size === GiB) break;
+      if (files.length === 1 && files[0] === name && fs.statSync(downloaded).size === size) break;
       await sleep(100);
     }
     // The hashes of both are read in slices meanwhile, and counted too.
@@ -138,8 +203,9 @@ async function measure(b, program, target, palette, downloads) {
       await sleep(500);
     }
     clearInterval(sampler);
-    const installed = fs.existsSync(downloaded) && fs.statSync(downloaded).size === GiB;
+    const installed = fs.existsSync(downloaded) && fs.statSync(downloaded).size === size;
     fs.rmSync(downloaded, { force: true });
+    if (!bare) return { opened, rid, added: peak - base, installed };
     // The same file streamed bare, a new worker's, the file given anew.
     await (await page.$('#palette-file')).evaluate((e) => e.addEventListener('change', (ev) => ev.stopImmediatePropagation(), true));
     await (await page.$('#palette-file')).uploadFile(target);
@@ -151,12 +217,15 @@ async function measure(b, program, target, palette, downloads) {
   }
 }
 
-// Native rid-show's time on `target`, just read, so in the page cache.
+// Native rid-show's time on `target`, just read, so in the page cache, or
+// rid-image's on a disk image.
 function nativeTime(target) {
   const times = [];
+  const image = /\.HDI$/.test(target);
   for (let i = 0; i < 3; i++) {
     const start = process.hrtime.bigint();
-    execFileSync(path.join(native, 'rid-show'), [], { cwd: path.dirname(target), stdio: 'ignore' });
+    execFileSync(path.join(native, image ? 'rid-image' : 'rid-show'), image ? [path.basename(target)] : [],
+      { cwd: path.dirname(target), stdio: 'ignore' });
     times.push(Number(process.hrtime.bigint() - start) / 1e6);
   }
   return median(times);
@@ -186,6 +255,17 @@ async function main() {
         `${floor.toFixed(0)} ms (${(floor / rid).toFixed(1)}×)`);
       console.log(`  ${b.name}: memory the browser adds (anonymous and shared) to open, install and hash both, at most ${(added / 1e6).toFixed(0)} MB ` +
         '(aim < 64 MB)' + (runs.every((r) => r.installed) ? '' : '; an installed copy did not arrive whole'));
+    }
+    fs.rmSync(target);
+    const image = makeImage(dir);
+    console.log('a 2 GiB HDI, VQ.EXE of 300 KiB at its end (one try):');
+    for (const b of BROWSERS) {
+      const program = executable(b);
+      if (!program) continue;
+      const r = await measure(b, program, image, palette, downloads, false);
+      console.log(`  ${b.name}: open to colours shown ${r.opened.toFixed(0)} ms (native rid-image ${r.rid.toFixed(0)} ms); ` +
+        `memory the browser adds to open, install and hash both, ${(r.added / 1e6).toFixed(0)} MB` +
+        (r.installed ? '' : '; the installed image did not arrive whole'));
     }
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
