@@ -137,6 +137,32 @@ function hdiFloppy(files, folderCluster = 12) {
   return { image, clusterAt };
 }
 
+// The same disk as a D88 floppy: each sector behind a header of its own,
+// each track's 32 sectors stored in an order of their own.
+function d88Of(hdi) {
+  const disk = hdi.subarray(32);
+  const S = 256;
+  const header = Buffer.alloc(0x2b0);
+  const parts = [header];
+  let at = header.length;
+  for (let track = 0; track < 2; track++) {
+    header.writeUInt32LE(at, 0x20 + 4 * track);
+    for (let k = 0; k < 32; k++) {
+      const r = ((k * 13) % 32) + 1;
+      const head = Buffer.alloc(16);
+      head[0] = track;
+      head[2] = r;
+      head[3] = 1;
+      head.writeUInt16LE(32, 4);
+      head.writeUInt16LE(S, 0x0e);
+      parts.push(head, disk.subarray((track * 32 + r - 1) * S, (track * 32 + r) * S));
+      at += 16 + S;
+    }
+  }
+  header.writeUInt32LE(at, 0x1c);
+  return Buffer.concat(parts);
+}
+
 const shown = (v) => (v <= 15 ? v * 17 : 255);
 // How emulators show a level: k*17, or as DOSBox-X shows a PC-98's.
 const TABLES = {
@@ -759,6 +785,24 @@ async function drive(page, browserName, work, downloads) {
     const want = nativeMakes('rid-image', ['SPLIT.HDI', 'SEA.RGB'], { 'SPLIT.HDI': stage('SPLIT.HDI', split.image),
       'SEA.RGB': stage('SEA.RGB', seaBytes) }, 'SPLIT.HDI');
     check('the same as rid-image makes it', splitInstalled.bytes.equals(want));
+  }
+
+  // The same disk as a D88, its sectors out of order: the same colours,
+  // and the install as rid-image makes it.
+  const splitD88 = d88Of(split.image);
+  await open('#target-file', 'SPLIT.D88', splitD88);
+  await page.$eval('#revert', (b) => b.click());
+  check('a D88 opens with the colours of the VQ.EXE on it', same(await swatches(), expectSwatches(original)),
+    (await status()).text);
+  await open('#palette-file', 'SEA.RGB', seaBytes);
+  const d88Installed = await download('#install');
+  const d88Changed = [...splitD88].filter((b, i) => b !== d88Installed.bytes[i]).length;
+  check('installing into it changes 48 bytes at most, under its own name', d88Installed.name === 'SPLIT.D88' &&
+    d88Installed.bytes.length === splitD88.length && d88Changed > 0 && d88Changed <= 48, `${d88Installed.name} ${d88Changed}`);
+  if (native) {
+    const want = nativeMakes('rid-image', ['SPLIT.D88', 'SEA.RGB'], { 'SPLIT.D88': stage('SPLIT.D88', splitD88),
+      'SEA.RGB': stage('SEA.RGB', seaBytes) }, 'SPLIT.D88');
+    check('the D88 installed is the same as rid-image makes it', d88Installed.bytes.equals(want));
   }
 
   // An image of several VQ.EXE offers a choice, each by its path; the one
