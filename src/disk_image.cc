@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "floppy_formats.h"
 #include "little_endian.h"
 
 namespace {
@@ -25,15 +26,6 @@ bool fits(const disk_layout& d, std::int64_t size) {
 bool floppy_geometry(const disk_layout& d) {
   return d.cylinders <= 85 && d.heads <= 2;
 }
-
-struct raw_floppy {
-  std::int64_t size;
-  unsigned sector_size, sectors, heads, cylinders;
-};
-constexpr raw_floppy raw_floppies[] = {
-    {1261568, 1024, 8, 2, 77},   // 2HD, the PC-98's own
-    {1228800, 512, 15, 2, 80},   // 2HC
-    {1474560, 512, 18, 2, 80}};  // 1.44 MB
 
 constexpr char nhd_signature[] = "T98HDDIMAGE.R0";
 
@@ -80,7 +72,7 @@ std::optional<disk_layout> read_disk_layout(byte_source& image,
   if (got >= 2 && fits(d, size) &&
       256 + static_cast<std::int64_t>(d.cylinders) * 8 * 33 * 256 == size)
     return d;
-  for (const raw_floppy& f : raw_floppies)
+  for (const floppy_format& f : floppy_formats)
     if (size == f.size)
       return disk_layout{image_kind::raw_floppy,
                          0,
@@ -185,43 +177,13 @@ std::optional<d88_disk> d88_disk::open(byte_source& image, std::int64_t size) {
   return d88_disk(image, std::move(pieces), at);
 }
 
-std::size_t d88_disk::piece_of(std::int64_t offset) const {
+std::int64_t d88_disk::place(std::int64_t offset, std::size_t,
+                             std::size_t& run) const {
   auto after =
       std::upper_bound(pieces_.begin(), pieces_.end(), offset,
                        [](std::int64_t o, const piece& p) { return o < p.at; });
-  return static_cast<std::size_t>(after - pieces_.begin()) - 1;
-}
-
-long d88_disk::read_at(void* buffer, std::size_t size, std::int64_t offset) {
-  if (offset < 0) return -1;
-  auto* out = static_cast<unsigned char*>(buffer);
-  std::size_t done = 0;
-  while (done < size && offset + static_cast<std::int64_t>(done) < size_) {
-    const std::int64_t at = offset + static_cast<std::int64_t>(done);
-    const piece& p = pieces_[piece_of(at)];
-    const std::int64_t within = at - p.at;
-    std::size_t n = std::min<std::size_t>(size - done, p.size - within);
-    if (image_->read_at(out + done, n, p.where + within) !=
-        static_cast<long>(n))
-      return -1;
-    done += n;
-  }
-  return static_cast<long>(done);
-}
-
-bool d88_disk::write_at(const void* buffer, std::size_t size,
-                        std::int64_t offset) {
-  if (offset < 0 || static_cast<std::int64_t>(size) > size_ - offset)
-    return false;
-  const auto* in = static_cast<const unsigned char*>(buffer);
-  std::size_t done = 0;
-  while (done < size) {
-    const std::int64_t at = offset + static_cast<std::int64_t>(done);
-    const piece& p = pieces_[piece_of(at)];
-    const std::int64_t within = at - p.at;
-    std::size_t n = std::min<std::size_t>(size - done, p.size - within);
-    if (!image_->write_at(in + done, n, p.where + within)) return false;
-    done += n;
-  }
-  return true;
+  const piece& p = *(after - 1);
+  const std::int64_t within = offset - p.at;
+  run = static_cast<std::size_t>(p.size - within);
+  return p.where + within;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "byte_source.h"
+#include "mapped_source.h"
 
 enum class image_kind { hdi, nhd, thd, raw_floppy, raw_disk };
 
@@ -39,16 +40,11 @@ std::vector<std::int64_t> volume_offsets(byte_source& image,
 // own and in any order within a track, as the one run of bytes a disk is,
 // track after track and in each the sectors by their numbers. Reads and
 // writes go where the image keeps each sector.
-class d88_disk final : public byte_source {
+class d88_disk final : public mapped_source {
  public:
   // The disk in `image`, `size` bytes long, where its header describes
   // one: its size that of the file, its tracks and sectors inside it.
   static std::optional<d88_disk> open(byte_source& image, std::int64_t size);
-
-  long read_at(void* buffer, std::size_t size, std::int64_t offset) override;
-  bool write_at(const void* buffer, std::size_t size,
-                std::int64_t offset) override;
-  std::int64_t size() const { return size_; }
 
  private:
   struct piece {
@@ -57,13 +53,12 @@ class d88_disk final : public byte_source {
     std::uint32_t size;
   };
   d88_disk(byte_source& image, std::vector<piece> pieces, std::int64_t size)
-      : image_(&image), pieces_(std::move(pieces)), size_(size) {}
-  // The piece that holds the disk's byte `offset`; its index.
-  std::size_t piece_of(std::int64_t offset) const;
+      : mapped_source(image, size), pieces_(std::move(pieces)) {}
+  // Each sector is a run of its own.
+  std::int64_t place(std::int64_t offset, std::size_t wanted,
+                     std::size_t& run) const override;
 
-  byte_source* image_;
   std::vector<piece> pieces_;
-  std::int64_t size_;
 };
 
 #endif  // RID_DISK_IMAGE_H_

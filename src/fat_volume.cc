@@ -6,6 +6,7 @@
 #include <set>
 #include <utility>
 
+#include "floppy_formats.h"
 #include "little_endian.h"
 
 namespace {
@@ -194,17 +195,6 @@ std::optional<fat_volume> volume_of(const std::array<unsigned char, 64>& b,
   return v;
 }
 
-struct floppy_format {
-  std::int64_t disk_size;
-  unsigned sector_size, root_entries, total, fat_sectors, media;
-};
-// As DOS formats them: one reserved sector, two FATs, clusters of one
-// sector.
-constexpr floppy_format floppy_formats[] = {
-    {1261568, 1024, 192, 1232, 2, 0xFE},  // 2HD, the PC-98's own
-    {1228800, 512, 224, 2400, 7, 0xF9},   // 2HC
-    {1474560, 512, 224, 2880, 9, 0xF0}};  // 1.44 MB
-
 }  // namespace
 
 std::optional<fat_volume> read_fat_volume(byte_source& image,
@@ -220,7 +210,8 @@ std::optional<fat_volume> standard_floppy_volume(byte_source& image,
                                                  std::int64_t image_size,
                                                  std::int64_t at) {
   for (const floppy_format& f : floppy_formats) {
-    if (f.disk_size != disk_size) continue;
+    if (f.size != disk_size) continue;
+    const auto total = static_cast<unsigned>(f.size / f.sector_size);
     std::array<unsigned char, 64> b{};
     b[0x0B] = f.sector_size & 0xFF;
     b[0x0C] = static_cast<unsigned char>(f.sector_size >> 8);
@@ -228,8 +219,8 @@ std::optional<fat_volume> standard_floppy_volume(byte_source& image,
     b[0x0E] = 1;
     b[0x10] = 2;
     b[0x11] = static_cast<unsigned char>(f.root_entries);
-    b[0x13] = f.total & 0xFF;
-    b[0x14] = static_cast<unsigned char>(f.total >> 8);
+    b[0x13] = total & 0xFF;
+    b[0x14] = static_cast<unsigned char>(total >> 8);
     b[0x15] = static_cast<unsigned char>(f.media);
     b[0x16] = static_cast<unsigned char>(f.fat_sectors);
     auto v = volume_of(b, image_size, at);
@@ -312,41 +303,4 @@ std::int64_t fat_file_source::place(std::int64_t offset, std::size_t wanted,
        ++next)
     run += volume_.cluster_size;
   return cluster_at(volume_, chain_[index]) + within;
-}
-
-long fat_file_source::read_at(void* buffer, std::size_t size,
-                              std::int64_t offset) {
-  if (offset < 0) return -1;
-  auto* out = static_cast<unsigned char*>(buffer);
-  std::size_t done = 0;
-  while (done < size && offset + static_cast<std::int64_t>(done) < size_) {
-    const std::int64_t at = offset + static_cast<std::int64_t>(done);
-    std::size_t run = 0;
-    const std::int64_t from = place(at, size - done, run);
-    std::size_t n = size - done;
-    if (n > run) n = run;
-    if (static_cast<std::int64_t>(n) > size_ - at)
-      n = static_cast<std::size_t>(size_ - at);
-    if (image_.read_at(out + done, n, from) != static_cast<long>(n)) return -1;
-    done += n;
-  }
-  return static_cast<long>(done);
-}
-
-bool fat_file_source::write_at(const void* buffer, std::size_t size,
-                               std::int64_t offset) {
-  if (offset < 0 || offset > size_ ||
-      static_cast<std::int64_t>(size) > size_ - offset)
-    return false;
-  const auto* in = static_cast<const unsigned char*>(buffer);
-  std::size_t done = 0;
-  while (done < size) {
-    std::size_t run = 0;
-    const std::int64_t to =
-        place(offset + static_cast<std::int64_t>(done), size - done, run);
-    std::size_t n = size - done < run ? size - done : run;
-    if (!image_.write_at(in + done, n, to)) return false;
-    done += n;
-  }
-  return true;
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "byte_source.h"
+#include "mapped_source.h"
 
 struct fat_volume {
   std::int64_t at = 0;         // the boot sector, in the image
@@ -65,34 +66,25 @@ std::optional<std::vector<fat_file>> find_files(byte_source& image,
                                                 const char* name);
 
 // The bytes of `file`, read and written where its chain puts them.
-class fat_file_source final : public byte_source {
+class fat_file_source final : public mapped_source {
  public:
   // `size` bytes, or as many as `chain` holds where it holds fewer.
   fat_file_source(byte_source& image, const fat_volume& volume,
                   std::vector<std::uint32_t> chain, std::uint32_t size)
-      : image_(image),
+      : mapped_source(image, std::min<std::int64_t>(
+                                 size, static_cast<std::int64_t>(chain.size()) *
+                                           volume.cluster_size)),
         volume_(volume),
-        chain_(std::move(chain)),
-        size_(std::min<std::int64_t>(
-            size,
-            static_cast<std::int64_t>(chain_.size()) * volume.cluster_size)) {}
-
-  long read_at(void* buffer, std::size_t size, std::int64_t offset) override;
-  bool write_at(const void* buffer, std::size_t size,
-                std::int64_t offset) override;
+        chain_(std::move(chain)) {}
 
  private:
-  // Where the file's byte `offset` lies in the image, and how many bytes
-  // from it lie there in a row, up to `wanted` or its cluster's end:
-  // clusters that follow each other in the volume as in the chain make one
-  // run.
+  // Clusters that follow each other in the volume as in the chain make one
+  // run, told up to `wanted`.
   std::int64_t place(std::int64_t offset, std::size_t wanted,
-                     std::size_t& run) const;
+                     std::size_t& run) const override;
 
-  byte_source& image_;
   fat_volume volume_;
   std::vector<std::uint32_t> chain_;
-  std::int64_t size_;
 };
 
 // The chain of `file`, where it holds the whole of the file's size; none

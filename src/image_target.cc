@@ -3,16 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 
 #include "target.h"
 
 namespace {
-
-struct candidate {
-  fat_volume volume;
-  fat_file file;
-  std::size_t volume_number;  // from 1
-};
 
 bool is_lead_byte(unsigned char c) {
   return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
@@ -73,13 +68,14 @@ bool image_target::read_back::write_at(const void* buffer, std::size_t size,
 
 image_search image_target::find(const std::string& wanted) {
   paths_.clear();
-  byte_source* disk = &image_;
+  chosen_.clear();
+  disk_ = &image_;
   std::int64_t disk_size = size_;
   std::vector<std::int64_t> offsets;
   std::int64_t floppy_size = 0;  // a floppy's disk, without its header
   if (auto d88 = d88_disk::open(image_, size_)) {
     d88_.emplace(*d88);
-    disk = &*d88_;
+    disk_ = &*d88_;
     disk_size = d88_->size();
     floppy_size = disk_size;
     offsets.push_back(0);
@@ -92,41 +88,51 @@ image_search image_target::find(const std::string& wanted) {
     return image_search::not_an_image;
   }
 
-  std::vector<candidate> found;
+  // Every VQ.EXE, with its volume's number, from 1.
+  std::vector<std::pair<candidate, std::size_t>> found;
   std::size_t volumes = 0;
   for (std::int64_t at : offsets) {
-    auto volume = read_fat_volume(*disk, disk_size, at);
+    auto volume = read_fat_volume(*disk_, disk_size, at);
     if (!volume && floppy_size)
-      volume = standard_floppy_volume(*disk, floppy_size, disk_size, at);
+      volume = standard_floppy_volume(*disk_, floppy_size, disk_size, at);
     if (!volume) continue;
     ++volumes;
-    auto files = find_files(*disk, *volume, target_name);
+    auto files = find_files(*disk_, *volume, target_name);
     if (!files) return image_search::damaged;
     for (fat_file& f : *files)
-      found.push_back({*volume, std::move(f), volumes});
+      found.push_back({{*volume, std::move(f)}, volumes});
   }
   if (volumes == 0) return image_search::no_volume;
 
   std::string path = wanted;
   const std::size_t wanted_volume = take_volume_number(path);
-  std::vector<const candidate*> chosen;
-  for (const candidate& c : found)
-    if (wanted.empty() ||
-        ((wanted_volume == 0 || wanted_volume == c.volume_number) &&
-         comparable(path) == comparable(c.file.path)))
-      chosen.push_back(&c);
-  for (const candidate* c : chosen)
-    paths_.push_back(
-        (volumes > 1 ? std::to_string(c->volume_number) + ":/" : "/") +
-        c->file.path);
-  if (chosen.empty())
+  for (auto& [c, number] : found) {
+    if (!wanted.empty() && ((wanted_volume != 0 && wanted_volume != number) ||
+                            comparable(path) != comparable(c.file.path)))
+      continue;
+    paths_.push_back((volumes > 1 ? std::to_string(number) + ":/" : "/") +
+                     c.file.path);
+    chosen_.push_back(std::move(c));
+  }
+  if (chosen_.empty())
     return wanted.empty() ? image_search::none : image_search::not_found;
-  if (chosen.size() > 1) return image_search::several;
+  if (chosen_.size() > 1) return image_search::several;
+  return open(chosen_.front());
+}
 
-  const candidate& c = *chosen.front();
-  auto chain = file_chain(*disk, c.volume, c.file);
+image_search image_target::take(std::size_t i) {
+  if (i >= chosen_.size()) return image_search::not_found;
+  const candidate c = chosen_[i];
+  const std::string path = paths_[i];
+  chosen_.assign(1, c);
+  paths_.assign(1, path);
+  return open(c);
+}
+
+image_search image_target::open(const candidate& c) {
+  auto chain = file_chain(*disk_, c.volume, c.file);
   if (!chain) return image_search::damaged;
-  file_.emplace(*disk, c.volume, std::move(*chain), c.file.size);
+  file_.emplace(*disk_, c.volume, std::move(*chain), c.file.size);
   return image_search::found;
 }
 

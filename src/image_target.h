@@ -40,6 +40,10 @@ class image_target {
   // which `wanted` may leave out where only one volume holds the path.
   image_search find(const std::string& wanted);
 
+  // After `several`: takes the `i`th of paths() (found), or none past them
+  // (not_found), the image not read again.
+  image_search take(std::size_t i);
+
   // The VQ.EXE found, or every one that could be meant when several are.
   const std::vector<std::string>& paths() const { return paths_; }
 
@@ -62,9 +66,19 @@ class image_target {
     byte_source& image_;
   };
 
+  // A VQ.EXE of a volume.
+  struct candidate {
+    fat_volume volume;
+    fat_file file;
+  };
+  // Opens `c`'s bytes through its chain: found, or damaged.
+  image_search open(const candidate& c);
+
   read_back image_;
   std::int64_t size_;
   std::optional<d88_disk> d88_;
+  byte_source* disk_ = &image_;    // the image, or its D88's sectors in order
+  std::vector<candidate> chosen_;  // each of paths()
   std::optional<fat_file_source> file_;
   std::vector<std::string> paths_;
 };

@@ -39,3 +39,10 @@ void list_colours(const file_colours& palette, output kind, listing_text& out) {
     out.add('\n');
   }
 }
+
+void list_for_output(const file_colours& palette, listing_text& out) {
+  output kind = output_kind();
+  if (kind == output::colour_terminal && !start_colour())
+    kind = output::terminal;
+  list_colours(palette, kind, out);
+}

@@ -41,4 +41,8 @@ class listing_text {
 // rid-show's listing of `palette` for the reader `kind`, into `out`.
 void list_colours(const file_colours& palette, output kind, listing_text& out);
 
+// The same for standard output as it is, a terminal readied for colour
+// where it shows it.
+void list_for_output(const file_colours& palette, listing_text& out);
+
 #endif  // RID_LISTING_H_

@@ -75,11 +75,8 @@ message run_on(os_file file, const image_name& name, const char* palette_name,
     if (auto failure =
             read_block_colours(target.bytes(), block_buffer, palette))
       return in_image(*failure);
-    output kind = output_kind();
-    if (kind == output::colour_terminal && !start_colour())
-      kind = output::terminal;
     listing_text text;
-    list_colours(palette, kind, text);
+    list_for_output(palette, text);
     shown = text.c_str();
     return message::colours;
   }

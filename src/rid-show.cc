@@ -5,7 +5,6 @@
 #include "messages.h"
 #include "palette.h"
 #include "palette_file.h"
-#include "platform.h"
 #include "program.h"
 #include "target.h"
 
@@ -15,10 +14,7 @@ void run_program(int argc, char* argv[]) {
                                        ? read_target_colours(palette)
                                        : read_palette_file(argv[1], palette);
   if (failure) finish(*failure, argv[1]);
-  output kind = output_kind();
-  if (kind == output::colour_terminal && !start_colour())
-    kind = output::terminal;
   listing_text text;
-  list_colours(palette, kind, text);
+  list_for_output(palette, text);
   finish(message::colours, text.c_str());
 }

@@ -474,6 +474,8 @@ TEST(image_target, volumes_are_numbered_where_there_are_several) {
   image_target all(image, size);
   EXPECT_EQ(all.find(""), image_search::several);
   EXPECT_EQ(all.paths(), (std::vector<std::string>{"1:/VQ.EXE", "2:/VQ.EXE"}));
+  EXPECT_EQ(all.take(1), image_search::found);
+  EXPECT_EQ(all.paths(), std::vector<std::string>{"2:/VQ.EXE"});
   image_target unnumbered(image, size);
   EXPECT_EQ(unnumbered.find("/vq.exe"), image_search::several);
   image_target second(image, size);

@@ -12,7 +12,7 @@ studio.page = () => {
   const TARGETS = /\.(exe|hdi|nhd|thd|fdi|d88|d98|88d|98d|hdm|xdf|img|dup|hdd|fdd)$/i;
 
   const state = {
-    exe: null,          // { name, file, path, choice, blockAt, sha, installedSha } of a VQ.EXE with a palette block
+    exe: null,          // { name, file, path, shown, choice, blockAt, sha, installedSha } of a VQ.EXE with a palette block
     choosing: null,     // { file, paths } of a disk image that holds several VQ.EXE
     paletteOpened: null, // { name, size } of the palette file last opened
     screen: null,       // the user's screenshot as the preview shows it (screen.js)
@@ -175,7 +175,8 @@ studio.page = () => {
       return;
     }
     const keep = chosenColours();
-    const exe = { name: file.name, file, path: found.paths[0] || '', choice, blockAt: found.blockAt };
+    const exe = { name: file.name, file, path: found.paths[0] || '', shown: inImage(file, found.paths), choice,
+      blockAt: found.blockAt };
     state.exe = exe;
     ask('sha256', file).then((sha) => {
       exe.sha = sha;
@@ -184,11 +185,11 @@ studio.page = () => {
     state.original = found.rgb;
     if (keep) {
       view.render();
-      return view.showNote('opened_exe_kept', inImage(file, found.paths), 'good');
+      return view.showNote('opened_exe_kept', exe.shown, 'good');
     }
     setColours(found.rgb);
     markKept();
-    view.showNote('opened_exe', inImage(file, found.paths), 'good');
+    view.showNote('opened_exe', exe.shown, 'good');
   }
 
   function usePalette(file, got, named) {
@@ -295,15 +296,14 @@ studio.page = () => {
     if (!state.exe) return view.showNote('no_exe', null, 'bad');
     // VQ.EXE's own colours were found as it opened.
     const exe = state.exe;
-    const shown = exe.path ? `${exe.name}::${exe.path}` : exe.name;
-    if (same(state.colours, state.original)) return view.showNote('unchanged', shown, 'bad');
+    if (same(state.colours, state.original)) return view.showNote('unchanged', exe.shown, 'bad');
     let patched;
     try {
       patched = await ask('patch', { blob: exe.file, rgb: Uint8Array.from(state.colours), choice: exe.choice });
     } catch (e) {
       return view.showCore(core.id('target_unreadable'), exe.name);
     }
-    view.showCore(patched.id, shown);
+    view.showCore(patched.id, exe.shown);
     if (!core.succeeded(patched.id)) return;
     const installed = studio.worker.written(exe.file, patched.writes);
     download(installed, exe.name);

@@ -31,6 +31,8 @@ studio.view = (state, ui, act) => {
     ui.listing.value = core.listing(state.colours);
   }
 
+  // The choice whose buttons are in place, and their language.
+  const choiceMade = { choosing: null, lang: '' };
   // The files open, as patchers show them: name, size, where VQ.EXE's
   // palette block is, and its SHA-256 before and after the install.
   function renderSlots() {
@@ -40,10 +42,13 @@ studio.view = (state, ui, act) => {
       ui.exeSlot.textContent = words().exe_slot({ name: e.name, path: e.path, size: e.file.size, at: e.blockAt, sha: e.sha }) +
         (e.installed ? '. ' + words().installed_slot(e.installedSha) : '');
     }
-    // A disk image's several VQ.EXE, one button each.
+    // A disk image's several VQ.EXE, one button each, made again only for
+    // another image or language, so that a render keeps the focus on one.
     const c = state.choosing;
     ui.exeChoice.hidden = !c;
-    if (c) {
+    if (c && (c !== choiceMade.choosing || studio.words.lang !== choiceMade.lang)) {
+      choiceMade.choosing = c;
+      choiceMade.lang = studio.words.lang;
       const label = document.createElement('p');
       label.textContent = words().choose_target(c.file.name);
       const buttons = c.paths.map((path, i) => {

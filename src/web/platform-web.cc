@@ -7,6 +7,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "page-file.h"
@@ -130,9 +131,23 @@ bool write_at(os_file f, const void* buffer, std::size_t size,
   if (!p || offset < 0 || offset > p->size ||
       static_cast<std::int64_t>(size) > p->size - offset)
     return false;
-  held.id = -1;
-  return write_bytes(p->id, static_cast<double>(offset), static_cast<int>(size),
-                     buffer) == 1;
+  if (write_bytes(p->id, static_cast<double>(offset), static_cast<int>(size),
+                  buffer) != 1) {
+    held.id = -1;
+    return false;
+  }
+  // The slice held shows what was written, as the script's reads do, so
+  // that reading the bytes back costs no new slice.
+  if (held.id == p->id) {
+    const std::int64_t from = std::max(offset, held.at);
+    const std::int64_t to =
+        std::min(offset + static_cast<std::int64_t>(size), held.at + held.size);
+    if (from < to)
+      std::memcpy(held.bytes + (from - held.at),
+                  static_cast<const unsigned char*>(buffer) + (from - offset),
+                  static_cast<std::size_t>(to - from));
+  }
+  return true;
 }
 
 text_encoding name_encoding() {

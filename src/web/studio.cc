@@ -85,12 +85,8 @@ class opened_target {
       : file_(file_of(id, size)),
         image_(file_, static_cast<std::int64_t>(size)) {
     search_ = image_.find("");
-    const std::vector<std::string>& paths = image_.paths();
-    if (search_ == image_search::several && choice >= 0 &&
-        static_cast<std::size_t>(choice) < paths.size()) {
-      const std::string chosen = paths[static_cast<std::size_t>(choice)];
-      search_ = image_.find(chosen);
-    }
+    if (search_ == image_search::several && choice >= 0)
+      search_ = image_.take(static_cast<std::size_t>(choice));
     found_paths.clear();
     for (const std::string& path : image_.paths())
       found_paths += path + "\n";
