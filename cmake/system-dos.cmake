@@ -1,30 +1,37 @@
 # DOS on a 386 or later (cmake/dos-i386.cmake): the programs as .COM files,
 # with the startup and the little runtime a .COM lacks, in a zip whose
 # folder RID holds everything under 8.3 names. What DOS alone needs stands
-# in src/dos/.
+# in src/platform/dos/.
 
-set(platform_file src/dos/platform-dos.cc)
-set(main_file src/dos/main-dos.cc)
+set(platform_sources
+  src/platform/dos/console.cc
+  src/platform/dos/files.cc
+  src/platform/dos/names.cc)
+set(entry_file src/platform/dos/main.cc)
+# DOS mounts its own disks: no rid-image, and none of its texts.
 set(core_definitions RID_WITHOUT_IMAGES)
+set(prefilter plain)
+set(prefilter_sources src/core/prefilter-plain.cc)
+set(system_images OFF)
 enable_language(ASM)
 find_program(OBJCOPY NAMES objcopy llvm-objcopy REQUIRED)
 
 macro(add_programs)
-  add_library(rid_dos_runtime OBJECT src/dos/start.S src/dos/runtime.cc)
+  add_library(rid_dos_runtime OBJECT src/platform/dos/start.S src/platform/dos/runtime.cc)
   target_link_libraries(rid_dos_runtime PRIVATE rid_options)
-  set_source_files_properties(src/dos/runtime.cc PROPERTIES
+  set_source_files_properties(src/platform/dos/runtime.cc PROPERTIES
                               COMPILE_OPTIONS -ffreestanding)
   foreach(program ${ARGN})
     # Linked flat at 0x100, then its bytes alone make the .COM, under its
     # DOS name (RID-SHOW.COM fits 8.3).
     string(TOUPPER ${program} dos_name)
-    add_executable(${program} ${main_file} src/${program}.cc)
-    target_link_libraries(${program} PRIVATE rid_core rid_dos_runtime)
-    add_dependencies(${program} rid_messages)  # main-dos.cc reads a table
+    add_executable(${program} ${entry_file} src/programs/${program}.cc)
+    target_link_libraries(${program} PRIVATE rid_programs rid_dos_runtime)
+    add_dependencies(${program} rid_messages)  # main.cc reads a table
     target_link_options(${program} PRIVATE
-                        -Wl,-T,${PROJECT_SOURCE_DIR}/src/dos/com.ld)
+                        -Wl,-T,${PROJECT_SOURCE_DIR}/src/platform/dos/com.ld)
     set_target_properties(${program} PROPERTIES
-                          LINK_DEPENDS ${PROJECT_SOURCE_DIR}/src/dos/com.ld)
+                          LINK_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/dos/com.ld)
     add_custom_command(TARGET ${program} POST_BUILD
       COMMAND ${OBJCOPY} -O binary $<TARGET_FILE:${program}>
               ${PROJECT_BINARY_DIR}/${dos_name}.COM)

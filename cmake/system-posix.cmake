@@ -1,10 +1,22 @@
 # Linux and the other POSIX systems: the programs, their manual pages, the
 # tarball and the Debian package.
 
-set(platform_file src/platform-posix.cc)
-set(main_file src/main-posix.cc)
+include(cmake/platform-posix.cmake)
+set(platform_sources ${posix_platform_sources})
+set(entry_file ${posix_entry})
 set(core_definitions _FILE_OFFSET_BITS=64)
-set(avx2_file src/avx2-posix.cc)
+# The filter in SSE2, and AVX2 where the processor has it and glibc says
+# so, on x86-64; elsewhere in plain code.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+  set(prefilter x86)
+  set(prefilter_sources src/core/prefilter-x86.cc src/platform/posix/avx2.cc)
+else()
+  set(prefilter plain)
+  set(prefilter_sources src/core/prefilter-plain.cc)
+endif()
+set(system_images ON)
+set(system_sample ON)  # nasm runs here
+set(system_tests ON)   # the programs built run here, as a user runs them
 
 # On Linux the programs are linked statically: no dynamic loader at each
 # start, and one file that runs on any distribution. Sanitizers need the
@@ -21,9 +33,9 @@ option(RID_STATIC "Link the programs statically (Linux)" ${static_default})
 # otherwise static.
 function(add_rid_program target program)
   cmake_parse_arguments(PARSE_ARGV 2 arg SHARED "" "")
-  add_executable(${target} ${PROJECT_SOURCE_DIR}/${main_file}
-                 ${PROJECT_SOURCE_DIR}/src/${program}.cc)
-  target_link_libraries(${target} PRIVATE ${${program}_libraries} rid_core)
+  add_executable(${target} ${PROJECT_SOURCE_DIR}/${entry_file}
+                 ${PROJECT_SOURCE_DIR}/src/programs/${program}.cc)
+  target_link_libraries(${target} PRIVATE ${${program}_libraries} rid_programs)
   if(RID_STATIC AND NOT arg_SHARED)
     target_link_options(${target} PRIVATE -static)
   elseif(NOT APPLE AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")

@@ -2,8 +2,16 @@
 # held in memory (src/web/), and the programs for node, which the native
 # build's case table runs; no native programs.
 
-set(platform_file src/web/platform-web.cc)
+# The page's services are its files alone: it has no names, no console and
+# no entry of the programs'.
+set(platform_sources src/platform/web/files.cc)
 set(core_definitions _FILE_OFFSET_BITS=64)
+# The filter in WebAssembly's vectors, which the browsers and node have.
+set(prefilter wasm)
+set(prefilter_sources src/core/prefilter-wasm.cc)
+set_source_files_properties(src/core/prefilter-wasm.cc PROPERTIES
+                            COMPILE_OPTIONS -msimd128)
+set(system_images ON)
 
 macro(add_programs)
   # rid.html: the page, its script and the core in WebAssembly, all in one
@@ -35,12 +43,13 @@ macro(add_programs)
   foreach(script ${studio_scripts})
     list(APPEND post_js "SHELL:--post-js ${script}")
   endforeach()
-  add_executable(studio src/web/studio.cc)
+  add_executable(studio src/programs/studio.cc)
   add_dependencies(studio studio_presets)
   target_link_libraries(studio PRIVATE rid_image rid_core)
   set(studio_exports _main _malloc _free _studio_find _studio_patch
       _studio_read_palette _studio_read_list _studio_listing
-      _studio_message_name _studio_message _studio_succeeded _studio_paths)
+      _studio_message_name _studio_said _studio_succeeded _studio_paths
+      _studio_brightest _studio_shown_level _studio_nearest_level)
   string(REPLACE ";" "," studio_exports "${studio_exports}")
   target_link_options(studio PRIVATE --shell-file ${web}/studio.html
     --pre-js ${presets} ${post_js} -sSINGLE_FILE=1 -sMINIFY_HTML=0
@@ -54,13 +63,20 @@ macro(add_programs)
   # The same core run by node over the POSIX services, node's own file
   # system beneath (NODERAWFS): node/rid.js and its companions, which the
   # native build's case table runs as it runs rid.exe under Wine. Not
-  # installed. What node alone needs stands in src/node/.
-  set(node ${PROJECT_SOURCE_DIR}/src/node)
-  add_core(rid_core_node src/platform-posix.cc)
+  # installed. What node alone needs stands in src/platform/node/.
+  set(node ${PROJECT_SOURCE_DIR}/src/platform/node)
+  include(cmake/platform-posix.cmake)
+  add_rid_library(rid_core_node ${core_sources} ${posix_platform_sources})
+  add_rid_library(rid_programs_node src/programs/finish.cc)
+  target_link_libraries(rid_programs_node PUBLIC rid_core_node)
+  add_rid_library(rid_image_node ${image_sources})
+  add_dependencies(rid_image_node rid_shift_jis_table)
+  target_link_libraries(rid_image_node PUBLIC rid_core_node)
+  set(rid-image_node_libraries rid_image_node)
   foreach(program ${ARGN})
-    add_executable(node-${program} src/main-posix.cc src/${program}.cc)
-    target_link_libraries(node-${program} PRIVATE ${${program}_libraries}
-                          rid_core_node)
+    add_executable(node-${program} ${posix_entry} src/programs/${program}.cc)
+    target_link_libraries(node-${program} PRIVATE ${${program}_node_libraries}
+                          rid_programs_node)
     target_link_options(node-${program} PRIVATE -sNODERAWFS=1
       -sENVIRONMENT=node -sSINGLE_FILE=1 --pre-js ${node}/environment.js
       --js-library ${node}/link.js)

@@ -1,15 +1,28 @@
 # Windows, built with mingw-w64: the programs as .exe files that need
 # nothing beside them, in a zip.
 
-set(platform_file src/platform-win32.cc)
-set(main_file src/main-win32.cc)
+set(platform_sources
+  src/platform/win32/console.cc
+  src/platform/win32/files.cc
+  src/platform/win32/names.cc)
+set(entry_file src/platform/win32/main.cc)
 set(core_definitions WIN32_LEAN_AND_MEAN NOMINMAX)
-set(avx2_file src/avx2-win32.cc)
+# The filter in SSE2, and AVX2 where the processor has it and Windows says
+# so, on x86-64; elsewhere in plain code.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+  set(prefilter x86)
+  set(prefilter_sources src/core/prefilter-x86.cc src/platform/win32/avx2.cc)
+else()
+  set(prefilter plain)
+  set(prefilter_sources src/core/prefilter-plain.cc)
+endif()
+set(system_images ON)
 
 macro(add_programs)
   foreach(program ${ARGN})
-    add_executable(${program} ${main_file} src/${program}.cc)
-    target_link_libraries(${program} PRIVATE ${${program}_libraries} rid_core)
+    add_executable(${program} ${entry_file} src/programs/${program}.cc)
+    target_link_libraries(${program} PRIVATE ${${program}_libraries}
+                          rid_programs)
     # wmain for UTF-16 arguments; the C and C++ runtimes linked in, so that
     # each .exe needs no DLL beside it.
     if(MINGW)

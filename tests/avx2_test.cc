@@ -1,7 +1,7 @@
 // The x86-64 filter takes AVX2 exactly where the processor runs it: the
 // system's answer, read once at the start, agrees with the processor's own.
 
-#include "avx2.h"
+#include "platform/avx2.h"
 
 #include <gtest/gtest.h>
 

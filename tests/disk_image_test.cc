@@ -4,7 +4,7 @@
 // read and patched through a fragmented chain, the rest of the image
 // untouched.
 
-#include "disk_image.h"
+#include "image/disk_image.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "fat_volume.h"
-#include "image_target.h"
+#include "image/fat_volume.h"
+#include "image/image_target.h"
 #include "memory_image.h"
-#include "palette.h"
-#include "scan.h"
-#include "target.h"
+#include "core/palette.h"
+#include "core/scan.h"
+#include "core/target.h"
 
 namespace {
 
@@ -180,12 +180,12 @@ TEST(fat_volume,
   ASSERT_TRUE(volume);
   fat_file f = (*find_files(image, *volume, "VQ.EXE"))[0];
   fat_file_source file(image, *volume, *file_chain(image, *volume, f), f.size);
-  std::vector<unsigned char> buffer(block_size);
+  held_target held(file);
   file_colours palette;
-  ASSERT_FALSE(read_block_colours(file, buffer.data(), palette));
+  ASSERT_FALSE(read_block_colours(held.t, palette));
   for (std::size_t i = 0; i < palette_size; ++i)
     palette.bytes[i] = 15;
-  ASSERT_EQ(patch_target(file, buffer.data(), palette), message::rewritten);
+  ASSERT_EQ(patch_target(held.t, palette).kind, message::rewritten);
   // The block's 48 bytes: 8 at the end of cluster 9, 40 at the start of 5.
   std::vector<std::size_t> changed;
   for (std::size_t i = 0; i < v.image.size(); ++i)
@@ -422,9 +422,9 @@ TEST(disk_image,
   ASSERT_TRUE(volume);
   fat_file f = (*find_files(*disk, *volume, "VQ.EXE"))[0];
   fat_file_source vq(*disk, *volume, *file_chain(*disk, *volume, f), f.size);
-  std::vector<unsigned char> buffer(block_size);
+  held_target held(vq);
   file_colours palette;
-  ASSERT_EQ(patch_target(vq, buffer.data(), palette), message::rewritten);
+  ASSERT_EQ(patch_target(held.t, palette).kind, message::rewritten);
   std::size_t changed = 0;
   for (std::size_t i = 0; i < bytes.size(); ++i)
     changed += bytes[i] != before[i];
@@ -459,9 +459,8 @@ TEST(image_target, a_write_that_does_not_read_back_is_a_failure) {
   image_target target(lost, static_cast<std::int64_t>(bytes.size()));
   ASSERT_EQ(target.find(""), image_search::found);
   EXPECT_EQ(target.paths(), std::vector<std::string>{"/VQ.EXE"});
-  std::vector<unsigned char> buffer(block_size);
-  EXPECT_EQ(patch_target(target.bytes(), buffer.data(), file_colours{}),
-            message::write_failed);
+  held_target held(target.bytes());
+  EXPECT_EQ(patch_target(held.t, file_colours{}).kind, message::write_failed);
   EXPECT_EQ(bytes, before);
 }
 
@@ -495,8 +494,8 @@ TEST(image_target, a_floppy_without_a_bpb_is_read_as_dos_formats_it) {
   image_target target(image, size);
   ASSERT_EQ(target.find(""), image_search::found);
   file_colours read;
-  std::vector<unsigned char> buffer(block_size);
-  ASSERT_FALSE(read_block_colours(target.bytes(), buffer.data(), read));
+  held_target held(target.bytes());
+  ASSERT_FALSE(read_block_colours(held.t, read));
   EXPECT_EQ(read.bytes[0], 1);  // the block's second byte, its first red
   // Its FAT must begin as that format's does: another media byte is no
   // volume of it.

@@ -38,7 +38,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "scan.h"
+#include "core/scan.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <cstring>
 #include <vector>
 
-#include "disk_image.h"
-#include "fat_volume.h"
+#include "image/disk_image.h"
+#include "image/fat_volume.h"
 #include "memory_image.h"
-#include "scan.h"
-#include "target.h"
+#include "core/scan.h"
+#include "core/target.h"
 
 namespace {
 
@@ -23,14 +23,14 @@ void patch_each(memory_image& image, byte_source& disk, std::int64_t size,
   if (!volume) return;
   auto files = find_files(disk, *volume, "VQ.EXE");
   if (!files) return;
-  std::vector<unsigned char> buffer(block_size);
   for (const fat_file& f : *files) {
     auto chain = file_chain(disk, *volume, f);
     if (!chain) continue;
     fat_file_source file(disk, *volume, *chain, f.size);
     file_colours palette;
     const std::size_t before = image.written;
-    if (patch_target(file, buffer.data(), palette) == message::rewritten &&
+    held_target held(file);
+    if (patch_target(held.t, palette).kind == message::rewritten &&
         image.written - before != palette_size)
       std::abort();
   }

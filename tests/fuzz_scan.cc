@@ -14,10 +14,10 @@
 #include <cstring>
 #include <string>
 
-#include "palette.h"
-#include "palette_file.h"
-#include "scan.h"
-#include "target.h"
+#include "core/palette.h"
+#include "core/palette_file.h"
+#include "core/scan.h"
+#include "core/target.h"
 
 namespace {
 
@@ -66,19 +66,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   int palette_file = file_holding(rgb);
   lseek(palette_file, 0, SEEK_SET);
   file_colours palette;
-  bool loaded = !read_palette(palette_file, palette);
+  bool loaded = !read_palette(palette_file, "PAL.RGB", palette);
   close(palette_file);
   if (loaded != (rgb.size() == 48)) std::abort();
   if (!loaded) return 0;
 
-  int target = file_holding(image);
-  static unsigned char block_buffer[block_size];
-  file_source source(target);
-  message got = patch_target(source, block_buffer, palette);
+  int vq = file_holding(image);
+  file_source source(vq);
+  target held;
+  held.take_block();
+  held.hold(source, nullptr);
+  message got = patch_target(held, palette).kind;
 
   std::string expected = image;
   message want = model(expected, rgb);
-  if (got != want || contents(target) != expected) std::abort();
-  close(target);
+  if (got != want || contents(vq) != expected) std::abort();
+  close(vq);
   return 0;
 }

@@ -25,14 +25,28 @@ std::string first_line(const std::string& s) {
   return s.substr(0, s.find('\n'));
 }
 
+// Every kind's words, and its words for another subject where it has them.
 const std::vector<entry>& table() {
   static const std::vector<entry> messages = {
 #define MESSAGE(name, status, text, romaji) \
   {#name, first_line(text), first_line(romaji)},
-#include "messages.def"
+#define SUBJECT_FORM(name, text, romaji) \
+  {#name, first_line(text), first_line(romaji)},
+#include "core/messages.def"
+#undef SUBJECT_FORM
 #undef MESSAGE
   };
   return messages;
+}
+
+// A text as a page may show it: with "%s" for the subject, or, said of
+// VQ.EXE in the current folder, with "VQ.exe" in its place.
+std::vector<std::string> forms_of(const std::string& text) {
+  std::vector<std::string> forms = {text};
+  std::size_t at = text.find("%s");
+  if (at != std::string::npos)
+    forms.push_back(text.substr(0, at) + "VQ.exe" + text.substr(at + 2));
+  return forms;
 }
 
 void append_utf8(std::string& out, unsigned long c) {
@@ -108,22 +122,29 @@ TEST(manual_pages, show_every_message_as_the_table_has_it) {
   shown pages = read_pages();
   for (const entry& e : table()) {
     if (e.text == "%s") continue;  // rid-show's listing
-    if (e.text == e.romaji) {
-      EXPECT_TRUE(pages.english_b.count(e.text)) << e.name;
-    } else {
-      EXPECT_TRUE(pages.pairs.count({e.text, e.romaji}))
-          << e.name << ": no .ie/.el pair of \"" << e.text << "\" and \""
-          << e.romaji << "\" in an English page";
+    const std::vector<std::string> texts = forms_of(e.text);
+    const std::vector<std::string> romaji = forms_of(e.romaji);
+    bool english = false, japanese = false;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      english = english || (e.text == e.romaji
+                                 ? pages.english_b.count(texts[i]) > 0
+                                 : pages.pairs.count({texts[i], romaji[i]}) > 0);
+      japanese = japanese || pages.japanese_b.count(texts[i]) > 0;
     }
-    EXPECT_TRUE(pages.japanese_b.count(e.text))
-        << e.name << ": not in a Japanese page: " << e.text;
+    EXPECT_TRUE(english) << e.name << ": no .ie/.el pair of \"" << e.text
+                         << "\" and \"" << e.romaji << "\" in an English page";
+    EXPECT_TRUE(japanese) << e.name << ": not in a Japanese page: " << e.text;
   }
 }
 
 TEST(manual_pages, show_no_message_the_table_lacks) {
   std::set<std::pair<std::string, std::string>> known;
-  for (const entry& e : table())
-    known.insert({e.text, e.romaji});
+  for (const entry& e : table()) {
+    const std::vector<std::string> texts = forms_of(e.text);
+    const std::vector<std::string> romaji = forms_of(e.romaji);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+      known.insert({texts[i], romaji[i]});
+  }
   for (const auto& pair : read_pages().pairs)
     EXPECT_TRUE(known.count(pair))
         << "\"" << pair.first << "\" / \"" << pair.second << "\"";

@@ -11,7 +11,8 @@
 #include <cstring>
 #include <vector>
 
-#include "byte_source.h"
+#include "core/byte_source.h"
+#include "core/target.h"
 
 class memory_image final : public byte_source {
  public:
@@ -46,6 +47,15 @@ class memory_image final : public byte_source {
 
  private:
   std::vector<unsigned char>& bytes_;
+};
+
+// A target over `bytes`, as rid-image holds a VQ.EXE inside an image.
+struct held_target {
+  explicit held_target(byte_source& bytes) {
+    t.take_block();
+    t.hold(bytes, "VQ.EXE");
+  }
+  target t;
 };
 
 #endif  // RID_TESTS_MEMORY_IMAGE_H_

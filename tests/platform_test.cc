@@ -1,7 +1,7 @@
 // The process's start, run in a child of its own since it changes the
 // process.
 
-#include "platform.h"
+#include "platform/console.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 // asked about, and a block without them gives none. Each block is exactly n
 // bytes of the heap, so that a sanitized build catches a read past it.
 
-#include "prefilter.h"
+#include "core/prefilter.h"
 
 #include <gtest/gtest.h>
 

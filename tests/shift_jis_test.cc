@@ -1,7 +1,7 @@
 // Names as a volume stores them in Shift_JIS, as the programs print them in
 // each encoding, and back as they are typed.
 
-#include "shift_jis.h"
+#include "image/shift_jis.h"
 
 #include <gtest/gtest.h>
 

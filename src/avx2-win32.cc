@@ -1,7 +1,0 @@
-#include <windows.h>
-
-#include "avx2.h"
-
-bool avx2_usable() {
-  return IsProcessorFeaturePresent(PF_AVX2_INSTRUCTIONS_AVAILABLE);
-}

@@ -1,0 +1,37 @@
+#ifndef RID_CORE_COLOUR_LIST_H_
+#define RID_CORE_COLOUR_LIST_H_
+
+// A palette written as text: rid-show's listing (as redirected, "rr gg bb"
+// a line, or as a terminal shows it, led by the index, with "!" marks and
+// the swatches' escape sequences), hex colour codes ("#rrggbb" or "rrggbb"
+// a line, or "#rgb"), a GIMP palette or a JASC palette, told apart by their
+// content. The listing's values are the bytes as they are and #rgb's digits
+// levels; a 0-255 value of the others becomes the nearest level the program
+// shows, v/17 rounded. CR LF line ends, a UTF-8 byte-order mark, blank lines
+// and blanks around a colour, however many, are all taken.
+
+#include "core/messages.h"
+#include "core/palette.h"
+#include "platform/files.h"
+
+enum class list_fault {
+  none,
+  unreadable,    // the file could not be read
+  not_a_colour,  // at `line`
+  too_large,     // a value past 255 (or past ff), at `line`
+  too_few,       // fewer than 16 colours, or a JASC count below 16 at `line`
+  too_many,      // more than 16, or a JASC count above at `line`
+};
+
+struct list_outcome {
+  list_fault fault = list_fault::none;
+  long line = 0;  // counted from 1, for a fault at a line; else 0
+};
+
+// Reads the 16 colours of the text file `list`, from its current position.
+list_outcome read_colour_list(os_file list, file_colours& palette);
+
+// The message a fault other than none is reported with.
+message refusal_of(list_fault fault);
+
+#endif  // RID_CORE_COLOUR_LIST_H_

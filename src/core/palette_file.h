@@ -1,0 +1,22 @@
+#ifndef RID_CORE_PALETTE_FILE_H_
+#define RID_CORE_PALETTE_FILE_H_
+
+// The 48-byte palette file, read by name or by handle.
+
+#include <optional>
+
+#include "core/messages.h"
+#include "core/palette.h"
+#include "platform/files.h"
+
+// The first 48 bytes of the palette file `name` open as `palette_file`,
+// from its current position. The failure to report, if any.
+std::optional<outcome> read_palette(os_file palette_file, const char* name,
+                                    file_colours& palette);
+
+// Opens the palette file `name`, reads its colours and closes it. The
+// failure to report, if any.
+std::optional<outcome> read_palette_file(const char* name,
+                                         file_colours& palette);
+
+#endif  // RID_CORE_PALETTE_FILE_H_

@@ -1,0 +1,83 @@
+#ifndef RID_CORE_TARGET_H_
+#define RID_CORE_TARGET_H_
+
+// The VQ.EXE a run works on, whatever holds it, and the palette block in
+// it: found, read and patched.
+
+#include <cstdint>
+#include <optional>
+
+#include "core/byte_source.h"
+#include "core/messages.h"
+#include "core/palette.h"
+#include "platform/files.h"
+
+constexpr char target_name[] = "VQ.EXE";
+
+// VQ.EXE for one run: the file that holds it, open; its bytes, each write
+// read back where the medium may lose one; the working block the scan
+// reads them through; and the subject its messages name (none: VQ.EXE in
+// the current folder). Whoever opens it closes it, with close(), whose
+// result counts after a write; the destructor only makes sure of it on a
+// path that returns early.
+class target {
+ public:
+  target() = default;
+  target(const target&) = delete;
+  target& operator=(const target&) = delete;
+  ~target();
+
+  // Takes the working block, then opens VQ.EXE in the current folder (the
+  // memory is checked first): no_memory or no_target on failure, with
+  // nothing left open.
+  std::optional<outcome> open(open_mode how);
+
+  // Takes the working block alone, for a holder opened by another: false
+  // where memory is short.
+  bool take_block();
+
+  // Opens the target over `file`, which holds VQ.EXE, whose bytes the
+  // caller then puts in place with hold(); the target closes it.
+  void take_holder(os_file file);
+
+  // VQ.EXE is `inside` the file, written as a disk image is (each write
+  // read back), and its messages call it `subject`.
+  void hold(byte_source& inside, const char* subject);
+
+  // Closes the file and gives the block back; false when the system
+  // reports an error, which after a write may mean the colours did not
+  // reach it.
+  bool close();
+
+  os_file file() const { return file_.file(); }
+  byte_source& file_bytes() { return file_; }
+  byte_source& bytes() { return *bytes_; }
+  unsigned char* block_buffer() const { return block_buffer_; }
+  const char* subject() const { return subject_; }
+
+ private:
+  unsigned char* block_buffer_ = nullptr;
+  file_source file_{no_file};
+  read_back_source checked_{file_};
+  byte_source* bytes_ = &file_;
+  const char* subject_ = nullptr;
+};
+
+// The colours of the palette block in `t`, read as rid reads them, in the
+// palette file's order, and where given the block's offset (its marker's
+// first byte) into `block_at`. The failure to report, if any.
+std::optional<outcome> read_block_colours(target& t, file_colours& palette,
+                                          std::int64_t* block_at = nullptr);
+
+// Writes `palette`, in the block's order, into the palette block of the
+// first marker in `t`; if the write fails part way, the old colours are
+// put back, and where they cannot be, says that VQ.EXE may hold some of
+// each. The outcome to report.
+outcome patch_target(target& t, const file_colours& palette);
+
+// The colours of VQ.EXE's palette block in the current folder, found as
+// rid finds them but with VQ.EXE opened for reading only. The failure to
+// report, if any.
+std::optional<outcome> read_target_colours(file_colours& palette);
+
+#endif  // RID_CORE_TARGET_H_

@@ -1,0 +1,64 @@
+#ifndef RID_IMAGE_DISK_IMAGE_H_
+#define RID_IMAGE_DISK_IMAGE_H_
+
+// The disk inside an emulator's image file: where its sectors begin, their
+// size and its geometry, told by the file's content (a header's signature
+// and fields that agree with the file's size, or the size of a raw floppy),
+// never by its name; and where its FAT volumes begin.
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "core/byte_source.h"
+#include "image/mapped_source.h"
+
+enum class image_kind { hdi, nhd, thd, raw_floppy, raw_disk };
+
+struct disk_layout {
+  image_kind kind = image_kind::raw_disk;
+  std::int64_t data_at = 0;  // the disk's first sector
+  unsigned sector_size = 0;
+  unsigned sectors = 0;  // a track's
+  unsigned heads = 0;
+  std::uint32_t cylinders = 0;
+  bool floppy = false;  // a floppy has no partition table
+};
+
+// The disk in `image`, `size` bytes long, where its content shows one.
+std::optional<disk_layout> read_disk_layout(byte_source& image,
+                                            std::int64_t size);
+
+// Where the disk's FAT volumes may begin, in the image: a floppy's first
+// sector, or the MS-DOS partitions of a PC-98 partition table or of an IBM
+// PC's master boot record.
+std::vector<std::int64_t> volume_offsets(byte_source& image,
+                                         const disk_layout& disk);
+
+// A D88 floppy (also D98, 88D, 98D): its sectors, each with a header of its
+// own and in any order within a track, as the one run of bytes a disk is,
+// track after track and in each the sectors by their numbers. Reads and
+// writes go where the image keeps each sector.
+class d88_disk final : public mapped_source {
+ public:
+  // The disk in `image`, `size` bytes long, where its header describes
+  // one: its size that of the file, its tracks and sectors inside it.
+  static std::optional<d88_disk> open(byte_source& image, std::int64_t size);
+
+ private:
+  struct piece {
+    std::int64_t at;     // in the disk
+    std::int64_t where;  // in the image
+    std::uint32_t size;
+  };
+  d88_disk(byte_source& image, std::vector<piece> pieces, std::int64_t size)
+      : mapped_source(image, size), pieces_(std::move(pieces)) {}
+  // Each sector is a run of its own.
+  std::int64_t place(std::int64_t offset, std::size_t wanted,
+                     std::size_t& run) const override;
+
+  std::vector<piece> pieces_;
+};
+
+#endif  // RID_IMAGE_DISK_IMAGE_H_

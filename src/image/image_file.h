@@ -1,0 +1,30 @@
+#ifndef RID_IMAGE_IMAGE_FILE_H_
+#define RID_IMAGE_IMAGE_FILE_H_
+
+// A disk image named as rid-image takes it, IMAGE or IMAGE::PATH, opened
+// and VQ.EXE found inside.
+
+#include <optional>
+#include <string>
+
+#include "core/messages.h"
+#include "core/target.h"
+#include "image/image_target.h"
+#include "platform/files.h"
+
+class image_file {
+ public:
+  // Opens `t` on the image that `argument` names, as `how` asks, with the
+  // working block taken first, and puts in place the VQ.EXE inside that
+  // the path after its last "::" names (or the only one); the failure to
+  // report, if any, as image_locator::locate says, or why the image would
+  // not open (no_memory, no_such_file, image_read_only, unreadable).
+  std::optional<outcome> open(target& t, const char* argument, open_mode how);
+
+ private:
+  std::string image_;
+  std::string path_;
+  image_locator locator_;
+};
+
+#endif  // RID_IMAGE_IMAGE_FILE_H_

@@ -1,0 +1,180 @@
+#include "image/image_target.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <utility>
+
+#include "image/shift_jis.h"
+#include "platform/text.h"
+
+namespace {
+
+// `path` as it is compared: ASCII letters in capitals, '\' as '/', a
+// leading '/' whether or not it was given. A Shift_JIS character's second
+// byte may be an ASCII letter's, and is kept as it is.
+std::string comparable(const std::string& path) {
+  std::string out = "/";
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    auto c = static_cast<unsigned char>(path[i]);
+    if (is_shift_jis_lead(c) && i + 1 < path.size()) {
+      out += path[i];
+      out += path[++i];
+      continue;
+    }
+    if (c == '\\') c = '/';
+    if (c == '/' && i == 0) continue;
+    out += ascii_upper(static_cast<char>(c));
+  }
+  return out;
+}
+
+// The volume number that leads `wanted` ("2:/..."), taken off it; 0 where
+// it names none.
+std::size_t take_volume_number(std::string& wanted) {
+  std::size_t colon = wanted.find(':');
+  if (colon == std::string::npos || colon == 0 || colon > 3) return 0;
+  std::size_t number = 0;
+  for (std::size_t i = 0; i < colon; ++i) {
+    if (wanted[i] < '0' || wanted[i] > '9') return 0;
+    number = number * 10 + static_cast<std::size_t>(wanted[i] - '0');
+  }
+  wanted.erase(0, colon + 1);
+  return number;
+}
+
+}  // namespace
+
+image_search image_target::find(const std::string& wanted) {
+  paths_.clear();
+  chosen_.clear();
+  disk_ = &image_;
+  std::int64_t disk_size = size_;
+  std::vector<std::int64_t> offsets;
+  std::int64_t floppy_size = 0;  // a floppy's disk, without its header
+  if (auto d88 = d88_disk::open(image_, size_)) {
+    d88_.emplace(*d88);
+    disk_ = &*d88_;
+    disk_size = d88_->size();
+    floppy_size = disk_size;
+    offsets.push_back(0);
+  } else if (auto layout = read_disk_layout(image_, size_)) {
+    offsets = volume_offsets(image_, *layout);
+    if (layout->floppy)
+      floppy_size = static_cast<std::int64_t>(layout->cylinders) *
+                    layout->heads * layout->sectors * layout->sector_size;
+  } else {
+    return image_search::not_an_image;
+  }
+
+  // Every VQ.EXE, with its volume's number, from 1.
+  std::vector<std::pair<candidate, std::size_t>> found;
+  std::size_t volumes = 0;
+  for (std::int64_t at : offsets) {
+    auto volume = read_fat_volume(*disk_, disk_size, at);
+    if (!volume && floppy_size)
+      volume = standard_floppy_volume(*disk_, floppy_size, disk_size, at);
+    if (!volume) continue;
+    ++volumes;
+    auto files = find_files(*disk_, *volume, target_name);
+    if (!files) return image_search::damaged;
+    for (fat_file& f : *files)
+      found.push_back({{*volume, std::move(f)}, volumes});
+  }
+  if (volumes == 0) return image_search::no_volume;
+
+  std::string path = wanted;
+  const std::size_t wanted_volume = take_volume_number(path);
+  for (auto& [c, number] : found) {
+    if (!wanted.empty() && ((wanted_volume != 0 && wanted_volume != number) ||
+                            comparable(path) != comparable(c.file.path)))
+      continue;
+    paths_.push_back((volumes > 1 ? std::to_string(number) + ":/" : "/") +
+                     c.file.path);
+    chosen_.push_back(std::move(c));
+  }
+  if (chosen_.empty())
+    return wanted.empty() ? image_search::none : image_search::not_found;
+  if (chosen_.size() > 1) return image_search::several;
+  return open(chosen_.front());
+}
+
+image_search image_target::take(std::size_t i) {
+  if (i >= chosen_.size()) return image_search::not_found;
+  const candidate c = chosen_[i];
+  const std::string path = paths_[i];
+  chosen_.assign(1, c);
+  paths_.assign(1, path);
+  return open(c);
+}
+
+image_search image_target::open(const candidate& c) {
+  auto chain = file_chain(*disk_, c.volume, c.file);
+  if (!chain) return image_search::damaged;
+  file_.emplace(*disk_, c.volume, std::move(*chain), c.file.size);
+  return image_search::found;
+}
+
+namespace {
+
+// The message for a search that found no VQ.EXE to use.
+message failure_of(image_search s) {
+  switch (s) {
+    case image_search::not_an_image:
+      return message::unknown_image;
+    case image_search::no_volume:
+      return message::no_volume;
+    case image_search::damaged:
+      return message::damaged_volume;
+    case image_search::none:
+      return message::no_target;
+    case image_search::several:
+      return message::several_targets;
+    case image_search::not_found:
+    case image_search::found:
+      break;
+  }
+  return message::no_such_file;
+}
+
+}  // namespace
+
+std::optional<outcome> image_locator::locate(
+    target& t, std::int64_t size, const std::string& image_name,
+    const std::string& wanted, text_encoding names, plain_file plain,
+    int choice) {
+  image_.emplace(t.file_bytes(), size);
+  image_search found = image_->find(to_shift_jis(wanted, names));
+  if (found == image_search::several && choice >= 0)
+    found = image_->take(static_cast<std::size_t>(choice));
+  if (found == image_search::not_an_image && plain == plain_file::is_target) {
+    image_.reset();
+    return std::nullopt;
+  }
+  const auto named = [&](const std::string& path) {
+    return image_name + "::" + from_shift_jis(path, names);
+  };
+  switch (found) {
+    case image_search::found:
+      subject_ = named(paths().front());
+      t.hold(image_->bytes(), subject_.c_str());
+      return std::nullopt;
+    case image_search::several:
+      subject_.clear();
+      for (const std::string& path : paths())
+        subject_ += "  " + named(path) + "\n";
+      break;
+    case image_search::not_found:
+      subject_ = image_name + "::" + wanted;
+      break;
+    default:
+      subject_ = image_name;
+      break;
+  }
+  return outcome{failure_of(found), subject_.c_str()};
+}
+
+const std::vector<std::string>& image_locator::paths() const {
+  static const std::vector<std::string> none;
+  return image_ ? image_->paths() : none;
+}

@@ -1,0 +1,108 @@
+#ifndef RID_IMAGE_IMAGE_TARGET_H_
+#define RID_IMAGE_IMAGE_TARGET_H_
+
+// VQ.EXE inside an emulator's disk image: looked for in every FAT volume of
+// the image's disk, the one to use chosen, and its bytes, through its
+// cluster chain, as the byte source the scan and the patch take.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/byte_source.h"
+#include "image/disk_image.h"
+#include "image/fat_volume.h"
+#include "core/messages.h"
+#include "core/target.h"
+#include "platform/text.h"
+
+enum class image_search {
+  found,
+  not_an_image,  // no disk that rid-image knows
+  no_volume,     // a disk without a FAT volume
+  damaged,       // a folder or VQ.EXE's chain that cannot be followed
+  none,          // no VQ.EXE
+  several,       // more than one, and none named
+  not_found,     // none by the name given
+};
+
+class image_target {
+ public:
+  // `image`, `size` bytes long, kept open by the caller meanwhile.
+  image_target(byte_source& image, std::int64_t size)
+      : image_(image), size_(size) {}
+  image_target(const image_target&) = delete;
+  image_target& operator=(const image_target&) = delete;
+
+  // Looks for VQ.EXE. `wanted`, unless empty, is the path of the one to
+  // take ("/GAME/VQ.EXE", in any case, '\' as '/'); on an image of several
+  // volumes each path is led by its volume's number ("2:/GAME/VQ.EXE"),
+  // which `wanted` may leave out where only one volume holds the path.
+  image_search find(const std::string& wanted);
+
+  // After `several`: takes the `i`th of paths() (found), or none past them
+  // (not_found), the image not read again.
+  image_search take(std::size_t i);
+
+  // The VQ.EXE found, or every one that could be meant when several are.
+  const std::vector<std::string>& paths() const { return paths_; }
+
+  // After `found`: VQ.EXE's bytes. Every write is read back, so that a
+  // write the image's medium did not keep is reported as failed.
+  byte_source& bytes() { return *file_; }
+
+ private:
+  // A VQ.EXE of a volume.
+  struct candidate {
+    fat_volume volume;
+    fat_file file;
+  };
+  // Opens `c`'s bytes through its chain: found, or damaged.
+  image_search open(const candidate& c);
+
+  read_back_source image_;
+  std::int64_t size_;
+  std::optional<d88_disk> d88_;
+  byte_source* disk_ = &image_;    // the image, or its D88's sectors in order
+  std::vector<candidate> chosen_;  // each of paths()
+  std::optional<fat_file_source> file_;
+  std::vector<std::string> paths_;
+};
+
+// How a file that holds no disk is taken: refused as no image (rid-image),
+// or as VQ.EXE itself (a file the studio page was given).
+enum class plain_file { refused, is_target };
+
+// VQ.EXE inside the disk image that a target holds open, found and named
+// as rid-image finds and names it.
+class image_locator {
+ public:
+  image_locator() = default;
+  image_locator(const image_locator&) = delete;
+  image_locator& operator=(const image_locator&) = delete;
+
+  // Looks in the file `t` holds, `size` bytes long, for the VQ.EXE that
+  // `wanted` names (a path as image_target::find takes it, in the
+  // system's encoding `names`), or the one of several `choice` picks, or
+  // the only one, and puts its bytes in place as `t`'s, its messages
+  // naming it IMAGE::PATH, `image_name` standing for the image. The
+  // failure to report, if any: said of the image, of IMAGE::PATH where no
+  // such VQ.EXE is there, or where several could be meant naming each,
+  // one a line. A file that holds no disk goes as `plain` says.
+  std::optional<outcome> locate(target& t, std::int64_t size,
+                                const std::string& image_name,
+                                const std::string& wanted, text_encoding names,
+                                plain_file plain, int choice = -1);
+
+  // The VQ.EXE found, or each of the several, as the volume stores their
+  // paths; none where the file is VQ.EXE itself.
+  const std::vector<std::string>& paths() const;
+
+ private:
+  std::optional<image_target> image_;
+  std::string subject_;
+};
+
+#endif  // RID_IMAGE_IMAGE_TARGET_H_

@@ -1,0 +1,72 @@
+#include "platform/files.h"
+
+#include "platform/dos/int21.h"
+
+namespace {
+
+// Opens an existing file; a read-only file refuses read_write_mode.
+os_file open_existing(const char* name, std::uint16_t mode) {
+  registers r;
+  r.ax = static_cast<std::uint16_t>(open_function | mode);
+  r.dx = offset_of(name);
+  if (!dos(r)) return no_file;
+  os_file f = r.ax;
+  if (device_info(f) & is_device) {  // CON, NUL and the like
+    close_file(f);
+    return no_file;
+  }
+  return f;
+}
+
+// DOS seeks by a 32-bit offset; one beyond it cannot be reached.
+bool seek(os_file f, std::int64_t offset) {
+  if (offset < 0 || offset > 0xffffffff) return false;
+  registers r;
+  r.ax = seek_function;
+  r.bx = static_cast<std::uint16_t>(f);
+  r.cx = static_cast<std::uint16_t>(offset >> 16);
+  r.dx = static_cast<std::uint16_t>(offset);
+  return dos(r);
+}
+
+}  // namespace
+
+// DOS names are case-blind: the exact name finds the file.
+os_file open_regular_file(const char* name, open_mode how) {
+  return open_existing(
+      name, how == open_mode::read_write ? read_write_mode : read_only_mode);
+}
+
+os_file open_to_read(const char* name) {
+  return open_existing(name, read_only_mode);
+}
+
+long read_next(os_file f, void* buffer, std::size_t size) {
+  return transfer(f, read_function, buffer, size);
+}
+
+long read_at(os_file f, void* buffer, std::size_t size, std::int64_t offset) {
+  if (!seek(f, offset)) return -1;
+  return transfer(f, read_function, buffer, size);
+}
+
+// A write of no bytes would cut the file at the file position.
+bool write_at(os_file f, const void* buffer, std::size_t size,
+              std::int64_t offset) {
+  if (size == 0) return true;
+  return seek(f, offset) &&
+         transfer(f, write_function, buffer, size) == static_cast<long>(size);
+}
+
+// A DOS emulator may drop the host's error for a write that never reached
+// the disk and report it whole.
+bool writes_may_be_lost() {
+  return true;
+}
+
+bool close_file(os_file f) {
+  registers r;
+  r.ax = close_function;
+  r.bx = static_cast<std::uint16_t>(f);
+  return dos(r);
+}

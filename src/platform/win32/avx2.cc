@@ -1,0 +1,7 @@
+#include <windows.h>
+
+#include "platform/avx2.h"
+
+bool avx2_usable() {
+  return IsProcessorFeaturePresent(PF_AVX2_INSTRUCTIONS_AVAILABLE);
+}
