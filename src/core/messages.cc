@@ -39,6 +39,7 @@ struct form {
   const char* text;
 };
 #define MESSAGE(name, status, text, romaji)
+#undef SUBJECT_FORM
 #ifdef RID_WITHOUT_IMAGES
 #define SUBJECT_FORM(name, text, romaji)
 #else

@@ -6,6 +6,7 @@
 
 #include "image/floppy_formats.h"
 #include "image/little_endian.h"
+#include "core/target.h"
 
 namespace {
 
@@ -36,9 +37,7 @@ std::optional<disk_layout> read_disk_layout(byte_source& image,
   std::array<unsigned char, 0x200> h{};
   long got = image.read_at(h.data(), h.size(), 0);
   if (got < 0) return std::nullopt;
-  // A DOS program, not a disk: its first bytes are MZ (or ZM).
-  if (got >= 2 &&
-      ((h[0] == 'M' && h[1] == 'Z') || (h[0] == 'Z' && h[1] == 'M')))
+  if (is_dos_program(h.data(), static_cast<std::size_t>(got)))
     return std::nullopt;
   disk_layout d;
   if (got >= 0x120 &&

@@ -139,6 +139,13 @@ message failure_of(image_search s) {
 
 }  // namespace
 
+bool holds_target(byte_source& file, std::int64_t size) {
+  unsigned char head[2];
+  const long got = file.read_at(head, sizeof head, 0);
+  return (got > 0 && is_dos_program(head, static_cast<std::size_t>(got))) ||
+         d88_disk::open(file, size) || read_disk_layout(file, size);
+}
+
 std::optional<outcome> image_locator::locate(
     target& t, std::int64_t size, const std::string& image_name,
     const std::string& wanted, text_encoding names, plain_file plain,

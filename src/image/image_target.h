@@ -71,6 +71,10 @@ class image_target {
   std::vector<std::string> paths_;
 };
 
+// Whether the file `file`, `size` bytes long, holds VQ.EXE as the studio
+// takes one: a DOS program, or a disk image that image_target reads.
+bool holds_target(byte_source& file, std::int64_t size);
+
 // How a file that holds no disk is taken: refused as no image (rid-image),
 // or as VQ.EXE itself (a file the studio page was given).
 enum class plain_file { refused, is_target };

@@ -136,6 +136,13 @@ EMSCRIPTEN_KEEPALIVE int studio_patch(int exe, double size, int choice,
   return answer(patch_target(given.bytes(), colours_from(rgb)));
 }
 
+// Whether the file holds VQ.EXE, as a DOS program or a disk image, by its
+// content; else it is a palette, a list or a picture.
+EMSCRIPTEN_KEEPALIVE int studio_holds_target(int file, double size) {
+  file_source bytes(file_of(file, size));
+  return holds_target(bytes, static_cast<std::int64_t>(size)) ? 1 : 0;
+}
+
 // The paths found by the last call given a file as VQ.EXE, a line each, as
 // the image's volume stores them.
 EMSCRIPTEN_KEEPALIVE const char* studio_paths() {
