@@ -1,9 +1,9 @@
-# Writes OUTPUT, the message table INPUT (src/messages.def, UTF-8) with every
+# Writes OUTPUT, the message table INPUT (src/core/messages.def, UTF-8) with every
 # text converted by iconv to ENCODING; the bytes of each Japanese character
 # become octal escapes, which never run on into the characters after them.
 # The romanised texts are ASCII and stay as they are.
 #
-#   cmake -DINPUT=src/messages.def -DOUTPUT=out.def -DENCODING=CP932 \
+#   cmake -DINPUT=src/core/messages.def -DOUTPUT=out.def -DENCODING=CP932 \
 #         -DICONV=/usr/bin/iconv -P cmake/encode-messages.cmake
 file(STRINGS ${INPUT} lines ENCODING UTF-8)
 set(out "// Made from messages.def by encode-messages.cmake: ${ENCODING}.\n")

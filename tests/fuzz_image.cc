@@ -8,11 +8,11 @@
 #include <cstring>
 #include <vector>
 
+#include "core/scan.h"
+#include "core/target.h"
 #include "image/disk_image.h"
 #include "image/fat_volume.h"
 #include "memory_image.h"
-#include "core/scan.h"
-#include "core/target.h"
 
 namespace {
 

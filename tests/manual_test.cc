@@ -127,8 +127,8 @@ TEST(manual_pages, show_every_message_as_the_table_has_it) {
     bool english = false, japanese = false;
     for (std::size_t i = 0; i < texts.size(); ++i) {
       english = english || (e.text == e.romaji
-                                 ? pages.english_b.count(texts[i]) > 0
-                                 : pages.pairs.count({texts[i], romaji[i]}) > 0);
+                                ? pages.english_b.count(texts[i]) > 0
+                                : pages.pairs.count({texts[i], romaji[i]}) > 0);
       japanese = japanese || pages.japanese_b.count(texts[i]) > 0;
     }
     EXPECT_TRUE(english) << e.name << ": no .ie/.el pair of \"" << e.text

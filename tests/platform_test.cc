@@ -1,13 +1,13 @@
 // The process's start, run in a child of its own since it changes the
 // process.
 
-#include "platform/console.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "platform/console.h"
 
 namespace {
 

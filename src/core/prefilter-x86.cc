@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "platform/avx2.h"
 #include "core/prefilter.h"
+#include "platform/avx2.h"
 
 // The vector filters read the block two bytes at a time, at even offsets
 // from its start. Three bytes a b c that begin at an even offset put a b in

@@ -4,9 +4,9 @@
 #include <array>
 #include <cstring>
 
+#include "core/target.h"
 #include "image/floppy_formats.h"
 #include "image/little_endian.h"
-#include "core/target.h"
 
 namespace {
 

@@ -28,7 +28,8 @@ std::optional<outcome> image_file::open(target& t, const char* argument,
   path_ = at == std::string::npos ? "" : arg.substr(at + 2);
   if (!t.take_block()) return outcome{message::no_memory};
   os_file file = open_regular_file(image_.c_str(), how);
-  if (file == no_file) return outcome{not_opened(image_.c_str(), how), image_.c_str()};
+  if (file == no_file)
+    return outcome{not_opened(image_.c_str(), how), image_.c_str()};
   t.take_holder(file);
   const std::int64_t size = file_size(file);
   if (size < 0) return outcome{message::unreadable, image_.c_str()};

@@ -146,10 +146,11 @@ bool holds_target(byte_source& file, std::int64_t size) {
          d88_disk::open(file, size) || read_disk_layout(file, size);
 }
 
-std::optional<outcome> image_locator::locate(
-    target& t, std::int64_t size, const std::string& image_name,
-    const std::string& wanted, text_encoding names, plain_file plain,
-    int choice) {
+std::optional<outcome> image_locator::locate(target& t, std::int64_t size,
+                                             const std::string& image_name,
+                                             const std::string& wanted,
+                                             text_encoding names,
+                                             plain_file plain, int choice) {
   image_.emplace(t.file_bytes(), size);
   image_search found = image_->find(to_shift_jis(wanted, names));
   if (found == image_search::several && choice >= 0)

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "core/byte_source.h"
-#include "image/disk_image.h"
-#include "image/fat_volume.h"
 #include "core/messages.h"
 #include "core/target.h"
+#include "image/disk_image.h"
+#include "image/fat_volume.h"
 #include "platform/text.h"
 
 enum class image_search {

@@ -27,9 +27,9 @@ void run_program(int argc, char* argv[]) {
   const char* palette_name = argc > 2 ? argv[2] : nullptr;
   target t;
   image_file image;
-  if (auto failure = image.open(t, argv[1], palette_name
-                                                ? open_mode::read_write
-                                                : open_mode::read_only)) {
+  if (auto failure = image.open(
+          t, argv[1],
+          palette_name ? open_mode::read_write : open_mode::read_only)) {
     t.close();
     finish(*failure);
   }

@@ -90,9 +90,9 @@ class given_target {
       return;
     }
     target_.take_holder(file_of(id, size));
-    failure_ = locator_.locate(target_, static_cast<std::int64_t>(size), name,
-                               "", text_encoding::unicode, plain_file::is_target,
-                               choice);
+    failure_ =
+        locator_.locate(target_, static_cast<std::int64_t>(size), name, "",
+                        text_encoding::unicode, plain_file::is_target, choice);
     found_paths.clear();
     for (const std::string& path : locator_.paths())
       found_paths += path + "\n";
@@ -160,8 +160,7 @@ EMSCRIPTEN_KEEPALIVE int studio_read_palette(int file, double size,
                                              const char* name,
                                              unsigned char* rgb) {
   file_colours palette;
-  return answer(read_palette(file_of(file, size), name, palette), palette,
-                rgb);
+  return answer(read_palette(file_of(file, size), name, palette), palette, rgb);
 }
 
 // Colours written as text, as rid-make reads them; `line` for a refusal

@@ -5,12 +5,13 @@
 // own slices around it. Nothing here reaches the user's disk, which a page
 // cannot touch.
 
+#include "platform/files.h"
+
 #include <emscripten.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/files.h"
 #include "platform/web/page_file.h"
 
 // The script's side: `size` bytes of file `id` from `at` into `into`, the
