@@ -15,45 +15,62 @@ constexpr int statuses[] = {
 #undef MESSAGE
 };
 
-#define MESSAGE(name, status, text, romaji) text,
-constexpr const char* utf8_table[] = {
-#include "core/messages.def"
-};
-// Made by the build from messages.def.
-constexpr const char* shift_jis_table[] = {
-#include "messages-shift_jis.def"
-};
-constexpr const char* euc_jp_table[] = {
-#include "messages-euc_jp.def"
-};
-#undef MESSAGE
-#define MESSAGE(name, status, text, romaji) romaji,
-constexpr const char* romaji_table[] = {
-#include "core/messages.def"
-};
-#undef MESSAGE
-
-// The subject forms, kind by kind, in each encoding.
+// A kind's words for another subject than VQ.EXE's own.
 struct form {
   message kind;
   const char* text;
 };
-#define MESSAGE(name, status, text, romaji)
+
+// The texts of one encoding: each kind's, then the subject forms, ended by
+// one without a text.
+struct texts {
+  const char* const* own;
+  const form* subject_forms;
+};
+
+// Each encoding's table of the kinds' own words, then its subject forms.
+// DOS writes Shift_JIS, or romaji on a console that cannot show it: its
+// programs carry no other table, and no subject form.
 #undef SUBJECT_FORM
+#define SUBJECT_FORM(name, text, romaji)
+#define MESSAGE(name, status, text, romaji) text,
+// Made by the build from messages.def.
+constexpr const char* shift_jis_own[] = {
+#include "messages-shift_jis.def"
+};
+#ifndef RID_SHIFT_JIS_MESSAGES
+constexpr const char* utf8_own[] = {
+#include "core/messages.def"
+};
+constexpr const char* euc_jp_own[] = {
+#include "messages-euc_jp.def"
+};
+#endif
+#undef MESSAGE
+#define MESSAGE(name, status, text, romaji) romaji,
+constexpr const char* romaji_own[] = {
+#include "core/messages.def"
+};
+#undef MESSAGE
+#undef SUBJECT_FORM
+
+#define MESSAGE(name, status, text, romaji)
 #ifdef RID_WITHOUT_IMAGES
 #define SUBJECT_FORM(name, text, romaji)
 #else
 #define SUBJECT_FORM(name, text, romaji) {message::name, text},
 #endif
-constexpr form utf8_forms[] = {
-#include "core/messages.def"
-    {message::usage, nullptr}};
 constexpr form shift_jis_forms[] = {
 #include "messages-shift_jis.def"
+    {message::usage, nullptr}};
+#ifndef RID_SHIFT_JIS_MESSAGES
+constexpr form utf8_forms[] = {
+#include "core/messages.def"
     {message::usage, nullptr}};
 constexpr form euc_jp_forms[] = {
 #include "messages-euc_jp.def"
     {message::usage, nullptr}};
+#endif
 #undef SUBJECT_FORM
 #ifdef RID_WITHOUT_IMAGES
 #define SUBJECT_FORM(name, text, romaji)
@@ -66,30 +83,32 @@ constexpr form romaji_forms[] = {
 #undef SUBJECT_FORM
 #undef MESSAGE
 
+texts texts_of(text_encoding e) {
+  switch (e) {
+#ifndef RID_SHIFT_JIS_MESSAGES
+    case text_encoding::unicode:
+      return {utf8_own, utf8_forms};
+    case text_encoding::euc_jp:
+      return {euc_jp_own, euc_jp_forms};
+#endif
+    case text_encoding::romaji:
+      return {romaji_own, romaji_forms};
+    default:
+      break;
+  }
+  return {shift_jis_own, shift_jis_forms};
+}
+
 // What "%s" reads for VQ.EXE in the current folder, in every encoding.
 constexpr char own_target[] = "VQ.exe";
 
 // The words of `kind` said of `subject` (none: VQ.EXE's own).
 const char* words_of(message kind, const char* subject, text_encoding e) {
-  const auto i = static_cast<std::size_t>(kind);
-  const form* forms = e == text_encoding::unicode  ? utf8_forms
-                      : e == text_encoding::euc_jp ? euc_jp_forms
-                      : e == text_encoding::romaji ? romaji_forms
-                                                   : shift_jis_forms;
+  const texts t = texts_of(e);
   if (subject)
-    for (const form* f = forms; f->text; ++f)
+    for (const form* f = t.subject_forms; f->text; ++f)
       if (f->kind == kind) return f->text;
-  switch (e) {
-    case text_encoding::unicode:
-      return utf8_table[i];
-    case text_encoding::euc_jp:
-      return euc_jp_table[i];
-    case text_encoding::romaji:
-      return romaji_table[i];
-    case text_encoding::shift_jis:
-      break;
-  }
-  return shift_jis_table[i];
+  return t.own[static_cast<std::size_t>(kind)];
 }
 
 }  // namespace
