@@ -11,8 +11,6 @@ set(entry_file src/platform/dos/main.cc)
 # DOS mounts its own disks: no rid-image, and none of its texts; its
 # messages are Shift_JIS, or romaji on a console that cannot show it.
 set(core_definitions RID_WITHOUT_IMAGES RID_SHIFT_JIS_MESSAGES)
-set(prefilter plain)
-set(prefilter_sources src/core/prefilter-plain.cc)
 set(system_images OFF)
 enable_language(ASM)
 find_program(OBJCOPY NAMES objcopy llvm-objcopy REQUIRED)

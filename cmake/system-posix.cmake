@@ -5,15 +5,8 @@ include(cmake/platform-posix.cmake)
 set(platform_sources ${posix_platform_sources})
 set(entry_file ${posix_entry})
 set(core_definitions _FILE_OFFSET_BITS=64)
-# The filter in SSE2, and AVX2 where the processor has it and glibc says
-# so, on x86-64; elsewhere in plain code.
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
-  set(prefilter x86)
-  set(prefilter_sources src/core/prefilter-x86.cc src/platform/posix/avx2.cc)
-else()
-  set(prefilter plain)
-  set(prefilter_sources src/core/prefilter-plain.cc)
-endif()
+# glibc says whether the processor has AVX2, for the scan's filter.
+set(avx2_sources src/platform/posix/avx2.cc)
 set(system_images ON)
 set(system_sample ON)  # nasm runs here
 set(system_tests ON)   # the programs built run here, as a user runs them

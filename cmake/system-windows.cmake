@@ -7,15 +7,8 @@ set(platform_sources
   src/platform/win32/names.cc)
 set(entry_file src/platform/win32/main.cc)
 set(core_definitions WIN32_LEAN_AND_MEAN NOMINMAX)
-# The filter in SSE2, and AVX2 where the processor has it and Windows says
-# so, on x86-64; elsewhere in plain code.
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
-  set(prefilter x86)
-  set(prefilter_sources src/core/prefilter-x86.cc src/platform/win32/avx2.cc)
-else()
-  set(prefilter plain)
-  set(prefilter_sources src/core/prefilter-plain.cc)
-endif()
+# Windows says whether the processor has AVX2, for the scan's filter.
+set(avx2_sources src/platform/win32/avx2.cc)
 set(system_images ON)
 
 macro(add_programs)

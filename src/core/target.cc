@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "core/palette_file.h"
 #include "core/scan.h"
 
 bool is_dos_program(const unsigned char* head, std::size_t n) {
@@ -84,6 +85,15 @@ outcome patch_target(target& t, const file_colours& palette) {
       reads_back(t.bytes(), old.bytes.data(), old.bytes.size(), at))
     return {message::write_failed, t.subject()};
   return {message::partly_rewritten, t.subject()};
+}
+
+outcome install_palette(target& t, const char* palette_name) {
+  file_colours palette;
+  std::optional<outcome> failure = read_palette_file(palette_name, palette);
+  outcome done = failure ? *failure : patch_target(t, palette);
+  if (!t.close() && done.kind == message::rewritten)
+    done.kind = message::write_failed;
+  return done;
 }
 
 std::optional<outcome> read_target_colours(file_colours& palette) {

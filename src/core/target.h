@@ -80,6 +80,12 @@ std::optional<outcome> read_block_colours(target& t, file_colours& palette,
 // each. The outcome to report.
 outcome patch_target(target& t, const file_colours& palette);
 
+// rid's work once `t` is open for writing: reads the palette file
+// `palette_name`, writes its colours into `t` and closes it. The outcome
+// to report; a close that fails after the write is a failed write, as it
+// may be the first to say the colours did not reach the medium.
+outcome install_palette(target& t, const char* palette_name);
+
 // The colours of VQ.EXE's palette block in the current folder, found as
 // rid finds them but with VQ.EXE opened for reading only. The failure to
 // report, if any.
