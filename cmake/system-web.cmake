@@ -80,10 +80,10 @@ macro(add_programs)
                           rid_programs_node)
     target_link_options(node-${program} PRIVATE -sNODERAWFS=1
       -sENVIRONMENT=node -sSINGLE_FILE=1 --pre-js ${node}/environment.js
-      --js-library ${node}/link.js)
+      "SHELL:--js-library ${node}/link.js" "SHELL:--js-library ${node}/offsets.js")
     set_target_properties(node-${program} PROPERTIES OUTPUT_NAME ${program}
       SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/node
-      LINK_DEPENDS "${node}/environment.js;${node}/link.js")
+      LINK_DEPENDS "${node}/environment.js;${node}/link.js;${node}/offsets.js")
   endforeach()
 endmacro()
 
