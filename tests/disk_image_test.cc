@@ -289,7 +289,8 @@ TEST(disk_image, a_pc98_hard_disk_in_an_hdi_leads_to_its_volume) {
   const auto size = static_cast<std::int64_t>(bytes.size());
   auto disk = read_disk_layout(image, size);
   ASSERT_TRUE(disk);
-  EXPECT_EQ(disk->kind, image_kind::hdi);
+  EXPECT_EQ(disk->data_at, 4096);
+  EXPECT_EQ(disk->sector_size, 512u);
   EXPECT_FALSE(disk->floppy);
   auto offsets = volume_offsets(image, *disk);
   ASSERT_EQ(offsets.size(), 1u);
@@ -307,7 +308,8 @@ TEST(disk_image, images_are_told_by_content_and_size_not_by_name) {
   auto disk =
       read_disk_layout(raw, static_cast<std::int64_t>(floppy.image.size()));
   ASSERT_TRUE(disk);
-  EXPECT_EQ(disk->kind, image_kind::raw_floppy);
+  EXPECT_EQ(disk->sector_size, 1024u);
+  EXPECT_TRUE(disk->floppy);
   EXPECT_EQ(volume_offsets(raw, *disk), std::vector<std::int64_t>{0});
   // One byte more is no floppy known, and no other image.
   floppy.image.push_back(0);
@@ -318,8 +320,7 @@ TEST(disk_image, images_are_told_by_content_and_size_not_by_name) {
   std::vector<unsigned char> hdi = pc98_hdi();
   put32(hdi, 0x1C, 41);
   memory_image cut(hdi);
-  auto claimed = read_disk_layout(cut, static_cast<std::int64_t>(hdi.size()));
-  EXPECT_TRUE(!claimed || claimed->kind != image_kind::hdi);
+  EXPECT_FALSE(read_disk_layout(cut, static_cast<std::int64_t>(hdi.size())));
 }
 
 // The HDI's PC-98 disk behind an NHD's header, and a THD of its own.
@@ -338,7 +339,8 @@ TEST(disk_image, an_nhd_and_a_thd_lead_to_their_volumes) {
   memory_image image(nhd);
   auto disk = read_disk_layout(image, static_cast<std::int64_t>(nhd.size()));
   ASSERT_TRUE(disk);
-  EXPECT_EQ(disk->kind, image_kind::nhd);
+  EXPECT_EQ(disk->data_at, 512);
+  EXPECT_EQ(disk->cylinders, 40u);
   auto offsets = volume_offsets(image, *disk);
   ASSERT_EQ(offsets.size(), 1u);
   EXPECT_EQ(offsets[0], 512 + 8 * 17 * 512);
@@ -358,7 +360,8 @@ TEST(disk_image, an_nhd_and_a_thd_lead_to_their_volumes) {
   memory_image t(thd);
   disk = read_disk_layout(t, static_cast<std::int64_t>(thd.size()));
   ASSERT_TRUE(disk);
-  EXPECT_EQ(disk->kind, image_kind::thd);
+  EXPECT_EQ(disk->cylinders, 3u);
+  EXPECT_EQ(disk->sector_size, 256u);
   EXPECT_EQ(
       volume_offsets(t, *disk),
       std::vector<std::int64_t>{static_cast<std::int64_t>(256 + cylinder)});
@@ -375,7 +378,8 @@ TEST(disk_image, an_ibm_pc_disk_s_partitions_by_its_boot_record) {
   memory_image image(bytes);
   auto disk = read_disk_layout(image, static_cast<std::int64_t>(bytes.size()));
   ASSERT_TRUE(disk);
-  EXPECT_EQ(disk->kind, image_kind::raw_disk);
+  EXPECT_EQ(disk->data_at, 0);
+  EXPECT_FALSE(disk->floppy);
   EXPECT_EQ(volume_offsets(image, *disk), std::vector<std::int64_t>{63 * 512});
   EXPECT_TRUE(read_fat_volume(image, static_cast<std::int64_t>(bytes.size()),
                               63 * 512));

@@ -4,9 +4,9 @@
 #include <array>
 #include <cstring>
 
+#include "core/target.h"
 #include "image/floppy_formats.h"
 #include "image/little_endian.h"
-#include "core/target.h"
 
 namespace {
 
@@ -42,7 +42,6 @@ std::optional<disk_layout> read_disk_layout(byte_source& image,
   disk_layout d;
   if (got >= 0x120 &&
       std::memcmp(h.data(), nhd_signature, sizeof nhd_signature) == 0) {
-    d.kind = image_kind::nhd;
     d.data_at = u32(&h[0x110]);
     d.cylinders = u32(&h[0x114]);
     d.heads = u16(&h[0x118]);
@@ -53,7 +52,6 @@ std::optional<disk_layout> read_disk_layout(byte_source& image,
   }
   // HDI and FDI: a zero, then the header's size and the geometry.
   if (got >= 0x20 && u32(&h[0]) == 0) {
-    d.kind = image_kind::hdi;
     d.data_at = u32(&h[0x08]);
     d.sector_size = u32(&h[0x10]);
     d.sectors = u32(&h[0x14]);
@@ -67,24 +65,19 @@ std::optional<disk_layout> read_disk_layout(byte_source& image,
   }
   // THD: cylinders, then 8 heads of 33 sectors of 256 bytes, the file's
   // whole length.
-  d = disk_layout{image_kind::thd, 256, 256, 33, 8, u16(&h[0]), false};
+  d = disk_layout{256, 256, 33, 8, u16(&h[0]), false};
   if (got >= 2 && fits(d, size) &&
       256 + static_cast<std::int64_t>(d.cylinders) * 8 * 33 * 256 == size)
     return d;
   for (const floppy_format& f : floppy_formats)
     if (size == f.size)
-      return disk_layout{image_kind::raw_floppy,
-                         0,
-                         f.sector_size,
-                         f.sectors,
-                         f.heads,
-                         f.cylinders,
-                         true};
+      return disk_layout{0,       f.sector_size, f.sectors,
+                         f.heads, f.cylinders,   true};
   // A raw hard disk: a PC-98's IPL, or an IBM PC's boot record.
   if (got >= 0x200 && (std::memcmp(&h[4], "IPL1", 4) == 0 ||
                        (h[0x1FE] == 0x55 && h[0x1FF] == 0xAA)))
     // A PC-98's raw disk (HDN) has 8 heads of 25 sectors.
-    return disk_layout{image_kind::raw_disk, 0, 512, 25, 8, 0, false};
+    return disk_layout{0, 512, 25, 8, 0, false};
   return std::nullopt;
 }
 
