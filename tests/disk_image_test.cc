@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "image/fat_volume.h"
-#include "image/image_target.h"
-#include "memory_image.h"
 #include "core/palette.h"
 #include "core/scan.h"
 #include "core/target.h"
+#include "image/fat_volume.h"
+#include "image/image_target.h"
+#include "memory_image.h"
 
 namespace {
 
