@@ -238,6 +238,35 @@ TEST(fat_volume, two_copies_are_both_found_and_a_folder_that_loops_is_refused) {
   EXPECT_FALSE(find_files(image, *volume, "VQ.EXE"));
 }
 
+// Shift_JIS characters whose second byte reads as an ASCII letter: ヂ is
+// 83 61 ('a'), ア 83 41 ('A'); E5 61 is stored with 05 for its lead byte.
+TEST(fat_volume,
+     a_japanese_name_is_compared_with_its_second_bytes_as_they_are) {
+  volume_maker v = floppy();
+  v.file(v.root() + 64, "\x83\x61      EXE", 0x20, {20}, "di");
+  v.file(v.root() + 96, "\x83\x41      EXE", 0x20, {21}, "a");
+  v.file(v.root() + 128, "\x05\x61      EXE", 0x20, {22}, "e5");
+  v.file(v.root() + 160, "\x05\x41      EXE", 0x20, {23}, "e5 A");
+  memory_image image(v.image);
+  auto volume =
+      read_fat_volume(image, static_cast<std::int64_t>(v.image.size()), 512);
+  ASSERT_TRUE(volume);
+  struct typed {
+    const char* name;
+    const char* found;
+  };
+  for (const typed& t : {typed{"\x83\x61.exe", "\x83\x61.EXE"},
+                         typed{"\x83\x41.exe", "\x83\x41.EXE"},
+                         typed{"\xE5\x61.exe", "\xE5\x61.EXE"}}) {
+    auto found = find_files(image, *volume, t.name);
+    ASSERT_TRUE(found);
+    std::vector<std::string> paths;
+    for (const fat_file& f : *found)
+      paths.push_back(f.path);
+    EXPECT_EQ(paths, std::vector<std::string>{t.found}) << t.found;
+  }
+}
+
 TEST(fat_volume, a_fat16_volume_past_a_partition_s_start) {
   volume_maker v(512, 20000, 80, 16, 4096);
   v.file(v.root(), "VQ      EXE", 0x20, {7000, 6999, 7001, 12}, program());

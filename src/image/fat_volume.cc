@@ -6,6 +6,7 @@
 #include <set>
 #include <utility>
 
+#include "image/compared_name.h"
 #include "image/fat_layout.h"
 #include "image/floppy_formats.h"
 #include "image/little_endian.h"
@@ -25,8 +26,8 @@ bool read_whole(byte_source& image, void* buffer, std::size_t size,
 // damaged, or loops.
 constexpr int deepest = 32;
 
-// The 11 bytes of an 8.3 name as a directory entry holds them, in upper
-// case; empty if `name` is no 8.3 name.
+// The 11 bytes of an 8.3 name as a directory entry holds them, as they are
+// compared; empty if `name` is no 8.3 name.
 std::string entry_name(const char* name) {
   std::string base(name), ext;
   std::size_t dot = base.find('.');
@@ -37,10 +38,7 @@ std::string entry_name(const char* name) {
   if (base.empty() || base.size() > 8 || ext.size() > 3) return "";
   base.resize(8, ' ');
   ext.resize(3, ' ');
-  std::string stored = base + ext;
-  for (char& c : stored)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return stored;
+  return compared_name(base + ext);
 }
 
 // An entry's name and extension, 11 bytes, its first byte 05 standing for
@@ -63,11 +61,9 @@ std::string shown_name(const unsigned char* entry) {
   return ext.empty() ? name : name + "." + ext;
 }
 
+// Whether `entry` holds the name `wanted`, as entry_name gives it.
 bool same_name(const unsigned char* entry, const std::string& wanted) {
-  std::string name = stored_name(entry);
-  for (char& c : name)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return name == wanted;
+  return compared_name(stored_name(entry)) == wanted;
 }
 
 std::int64_t cluster_at(const fat_volume& v, std::uint32_t cluster) {
