@@ -267,6 +267,33 @@ TEST(fat_volume,
   }
 }
 
+// Folders within folders: 32 deep are walked, 33 are taken for damage.
+TEST(fat_volume, folders_nest_32_deep_and_no_deeper) {
+  for (unsigned levels : {32u, 33u}) {
+    volume_maker v(1024, 1232, 2, 12);
+    std::size_t at = v.root();
+    std::string path;
+    for (unsigned i = 0; i < levels; ++i) {
+      v.file(at, "D          ", 0x10, {10 + i}, "");
+      at = v.cluster(10 + i);
+      path += "D/";
+    }
+    v.file(at, "VQ      EXE", 0x20, {100}, "vq");
+    memory_image image(v.image);
+    auto volume =
+        read_fat_volume(image, static_cast<std::int64_t>(v.image.size()), 0);
+    ASSERT_TRUE(volume);
+    auto found = find_files(image, *volume, "VQ.EXE");
+    if (levels == 32) {
+      ASSERT_TRUE(found);
+      ASSERT_EQ(found->size(), 1u);
+      EXPECT_EQ((*found)[0].path, path + "VQ.EXE");
+    } else {
+      EXPECT_FALSE(found);
+    }
+  }
+}
+
 TEST(fat_volume, a_fat16_volume_past_a_partition_s_start) {
   volume_maker v(512, 20000, 80, 16, 4096);
   v.file(v.root(), "VQ      EXE", 0x20, {7000, 6999, 7001, 12}, program());
@@ -530,11 +557,41 @@ TEST(image_target, a_floppy_without_a_bpb_is_read_as_dos_formats_it) {
   held_target held(target.bytes());
   ASSERT_FALSE(read_block_colours(held.t, read));
   EXPECT_EQ(read.bytes[0], 1);  // the block's second byte, its first red
-  // Its FAT must begin as that format's does: another media byte is no
-  // volume of it.
-  v.set(0, 0xFF0);
-  image_target other(image, size);
-  EXPECT_EQ(other.find(""), image_search::no_volume);
+  // Its FAT must begin as that format's does, its media byte then FF FF: a
+  // disk of its size whose FAT begins otherwise is no volume of it.
+  const std::vector<unsigned char> formatted = v.image;
+  struct first_entries {
+    std::uint32_t cluster, value;
+    const char* bytes;
+  };
+  for (const first_entries& e : {first_entries{0, 0xFF0, "F0 FF FF"},
+                                 first_entries{1, 0xFF0, "FE 0F FF"},
+                                 first_entries{1, 0x0FF, "FE FF 0F"}}) {
+    v.image = formatted;
+    v.set(e.cluster, e.value);
+    image_target other(image, size);
+    EXPECT_EQ(other.find(""), image_search::no_volume) << e.bytes;
+  }
+}
+
+// A DOS program is refused as a disk, even where its bytes would read as
+// one: a boot record's signature at 510, or the size of a floppy.
+TEST(disk_image, a_dos_program_is_never_taken_for_a_disk) {
+  std::vector<unsigned char> signed_record(4096, 0);
+  signed_record[0x1FE] = 0x55;
+  signed_record[0x1FF] = 0xAA;
+  std::vector<unsigned char> floppy_sized(1228800, 0);
+  for (std::vector<unsigned char>* bytes : {&signed_record, &floppy_sized}) {
+    memory_image image(*bytes);
+    const auto size = static_cast<std::int64_t>(bytes->size());
+    EXPECT_TRUE(read_disk_layout(image, size));
+    for (const char* head : {"MZ", "ZM"}) {
+      std::memcpy(bytes->data(), head, 2);
+      EXPECT_FALSE(read_disk_layout(image, size)) << head << size;
+      image_target target(image, size);
+      EXPECT_EQ(target.find(""), image_search::not_an_image) << head << size;
+    }
+  }
 }
 
 }  // namespace
