@@ -152,6 +152,13 @@ class fat_window {
   long held_ = 0;
 };
 
+// A BPB's count: its 16-bit field, or where that holds 0 its 32-bit one.
+std::uint32_t count_of(const std::array<unsigned char, bpb::size>& b,
+                       std::size_t field_16, std::size_t field_32) {
+  const unsigned small = u16(&b[field_16]);
+  return small ? small : u32(&b[field_32]);
+}
+
 // The volume that the BPB in `b`, a boot sector's first bytes, describes at
 // `at`, where it lies whole inside `image_size` bytes.
 std::optional<fat_volume> volume_of(
@@ -162,11 +169,9 @@ std::optional<fat_volume> volume_of(
   const unsigned reserved = u16(&b[bpb::reserved_sectors]);
   const unsigned fats = b[bpb::fats];
   const unsigned root_entries = u16(&b[bpb::root_entries]);
-  const std::uint32_t total =
-      u16(&b[bpb::sectors]) ? u16(&b[bpb::sectors]) : u32(&b[bpb::sectors_32]);
-  const std::uint32_t fat_sectors = u16(&b[bpb::fat_sectors])
-                                        ? u16(&b[bpb::fat_sectors])
-                                        : u32(&b[bpb::fat_sectors_32]);
+  const std::uint32_t total = count_of(b, bpb::sectors, bpb::sectors_32);
+  const std::uint32_t fat_sectors =
+      count_of(b, bpb::fat_sectors, bpb::fat_sectors_32);
   if (sector < 128 || sector > 4096 || !power_of_two(sector) ||
       !power_of_two(per_cluster) || reserved == 0 || fats == 0 ||
       fat_sectors == 0 || total == 0)
