@@ -238,6 +238,62 @@ TEST(fat_volume, two_copies_are_both_found_and_a_folder_that_loops_is_refused) {
   EXPECT_FALSE(find_files(image, *volume, "VQ.EXE"));
 }
 
+// Shift_JIS characters whose second byte reads as an ASCII letter: ヂ is
+// 83 61 ('a'), ア 83 41 ('A'); E5 61 is stored with 05 for its lead byte.
+TEST(fat_volume,
+     a_japanese_name_is_compared_with_its_second_bytes_as_they_are) {
+  volume_maker v = floppy();
+  v.file(v.root() + 64, "\x83\x61      EXE", 0x20, {20}, "di");
+  v.file(v.root() + 96, "\x83\x41      EXE", 0x20, {21}, "a");
+  v.file(v.root() + 128, "\x05\x61      EXE", 0x20, {22}, "e5");
+  v.file(v.root() + 160, "\x05\x41      EXE", 0x20, {23}, "e5 A");
+  memory_image image(v.image);
+  auto volume =
+      read_fat_volume(image, static_cast<std::int64_t>(v.image.size()), 512);
+  ASSERT_TRUE(volume);
+  struct typed {
+    const char* name;
+    const char* found;
+  };
+  for (const typed& t : {typed{"\x83\x61.exe", "\x83\x61.EXE"},
+                         typed{"\x83\x41.exe", "\x83\x41.EXE"},
+                         typed{"\xE5\x61.exe", "\xE5\x61.EXE"}}) {
+    auto found = find_files(image, *volume, t.name);
+    ASSERT_TRUE(found);
+    std::vector<std::string> paths;
+    for (const fat_file& f : *found)
+      paths.push_back(f.path);
+    EXPECT_EQ(paths, std::vector<std::string>{t.found}) << t.found;
+  }
+}
+
+// Folders within folders: 32 deep are walked, 33 are taken for damage.
+TEST(fat_volume, folders_nest_32_deep_and_no_deeper) {
+  for (unsigned levels : {32u, 33u}) {
+    volume_maker v(1024, 1232, 2, 12);
+    std::size_t at = v.root();
+    std::string path;
+    for (unsigned i = 0; i < levels; ++i) {
+      v.file(at, "D          ", 0x10, {10 + i}, "");
+      at = v.cluster(10 + i);
+      path += "D/";
+    }
+    v.file(at, "VQ      EXE", 0x20, {100}, "vq");
+    memory_image image(v.image);
+    auto volume =
+        read_fat_volume(image, static_cast<std::int64_t>(v.image.size()), 0);
+    ASSERT_TRUE(volume);
+    auto found = find_files(image, *volume, "VQ.EXE");
+    if (levels == 32) {
+      ASSERT_TRUE(found);
+      ASSERT_EQ(found->size(), 1u);
+      EXPECT_EQ((*found)[0].path, path + "VQ.EXE");
+    } else {
+      EXPECT_FALSE(found);
+    }
+  }
+}
+
 TEST(fat_volume, a_fat16_volume_past_a_partition_s_start) {
   volume_maker v(512, 20000, 80, 16, 4096);
   v.file(v.root(), "VQ      EXE", 0x20, {7000, 6999, 7001, 12}, program());
@@ -289,7 +345,8 @@ TEST(disk_image, a_pc98_hard_disk_in_an_hdi_leads_to_its_volume) {
   const auto size = static_cast<std::int64_t>(bytes.size());
   auto disk = read_disk_layout(image, size);
   ASSERT_TRUE(disk);
-  EXPECT_EQ(disk->kind, image_kind::hdi);
+  EXPECT_EQ(disk->data_at, 4096);
+  EXPECT_EQ(disk->sector_size, 512u);
   EXPECT_FALSE(disk->floppy);
   auto offsets = volume_offsets(image, *disk);
   ASSERT_EQ(offsets.size(), 1u);
@@ -307,7 +364,8 @@ TEST(disk_image, images_are_told_by_content_and_size_not_by_name) {
   auto disk =
       read_disk_layout(raw, static_cast<std::int64_t>(floppy.image.size()));
   ASSERT_TRUE(disk);
-  EXPECT_EQ(disk->kind, image_kind::raw_floppy);
+  EXPECT_EQ(disk->sector_size, 1024u);
+  EXPECT_TRUE(disk->floppy);
   EXPECT_EQ(volume_offsets(raw, *disk), std::vector<std::int64_t>{0});
   // One byte more is no floppy known, and no other image.
   floppy.image.push_back(0);
@@ -318,8 +376,7 @@ TEST(disk_image, images_are_told_by_content_and_size_not_by_name) {
   std::vector<unsigned char> hdi = pc98_hdi();
   put32(hdi, 0x1C, 41);
   memory_image cut(hdi);
-  auto claimed = read_disk_layout(cut, static_cast<std::int64_t>(hdi.size()));
-  EXPECT_TRUE(!claimed || claimed->kind != image_kind::hdi);
+  EXPECT_FALSE(read_disk_layout(cut, static_cast<std::int64_t>(hdi.size())));
 }
 
 // The HDI's PC-98 disk behind an NHD's header, and a THD of its own.
@@ -338,7 +395,8 @@ TEST(disk_image, an_nhd_and_a_thd_lead_to_their_volumes) {
   memory_image image(nhd);
   auto disk = read_disk_layout(image, static_cast<std::int64_t>(nhd.size()));
   ASSERT_TRUE(disk);
-  EXPECT_EQ(disk->kind, image_kind::nhd);
+  EXPECT_EQ(disk->data_at, 512);
+  EXPECT_EQ(disk->cylinders, 40u);
   auto offsets = volume_offsets(image, *disk);
   ASSERT_EQ(offsets.size(), 1u);
   EXPECT_EQ(offsets[0], 512 + 8 * 17 * 512);
@@ -358,7 +416,8 @@ TEST(disk_image, an_nhd_and_a_thd_lead_to_their_volumes) {
   memory_image t(thd);
   disk = read_disk_layout(t, static_cast<std::int64_t>(thd.size()));
   ASSERT_TRUE(disk);
-  EXPECT_EQ(disk->kind, image_kind::thd);
+  EXPECT_EQ(disk->cylinders, 3u);
+  EXPECT_EQ(disk->sector_size, 256u);
   EXPECT_EQ(
       volume_offsets(t, *disk),
       std::vector<std::int64_t>{static_cast<std::int64_t>(256 + cylinder)});
@@ -375,7 +434,8 @@ TEST(disk_image, an_ibm_pc_disk_s_partitions_by_its_boot_record) {
   memory_image image(bytes);
   auto disk = read_disk_layout(image, static_cast<std::int64_t>(bytes.size()));
   ASSERT_TRUE(disk);
-  EXPECT_EQ(disk->kind, image_kind::raw_disk);
+  EXPECT_EQ(disk->data_at, 0);
+  EXPECT_FALSE(disk->floppy);
   EXPECT_EQ(volume_offsets(image, *disk), std::vector<std::int64_t>{63 * 512});
   EXPECT_TRUE(read_fat_volume(image, static_cast<std::int64_t>(bytes.size()),
                               63 * 512));
@@ -497,11 +557,41 @@ TEST(image_target, a_floppy_without_a_bpb_is_read_as_dos_formats_it) {
   held_target held(target.bytes());
   ASSERT_FALSE(read_block_colours(held.t, read));
   EXPECT_EQ(read.bytes[0], 1);  // the block's second byte, its first red
-  // Its FAT must begin as that format's does: another media byte is no
-  // volume of it.
-  v.set(0, 0xFF0);
-  image_target other(image, size);
-  EXPECT_EQ(other.find(""), image_search::no_volume);
+  // Its FAT must begin as that format's does, its media byte then FF FF: a
+  // disk of its size whose FAT begins otherwise is no volume of it.
+  const std::vector<unsigned char> formatted = v.image;
+  struct first_entries {
+    std::uint32_t cluster, value;
+    const char* bytes;
+  };
+  for (const first_entries& e : {first_entries{0, 0xFF0, "F0 FF FF"},
+                                 first_entries{1, 0xFF0, "FE 0F FF"},
+                                 first_entries{1, 0x0FF, "FE FF 0F"}}) {
+    v.image = formatted;
+    v.set(e.cluster, e.value);
+    image_target other(image, size);
+    EXPECT_EQ(other.find(""), image_search::no_volume) << e.bytes;
+  }
+}
+
+// A DOS program is refused as a disk, even where its bytes would read as
+// one: a boot record's signature at 510, or the size of a floppy.
+TEST(disk_image, a_dos_program_is_never_taken_for_a_disk) {
+  std::vector<unsigned char> signed_record(4096, 0);
+  signed_record[0x1FE] = 0x55;
+  signed_record[0x1FF] = 0xAA;
+  std::vector<unsigned char> floppy_sized(1228800, 0);
+  for (std::vector<unsigned char>* bytes : {&signed_record, &floppy_sized}) {
+    memory_image image(*bytes);
+    const auto size = static_cast<std::int64_t>(bytes->size());
+    EXPECT_TRUE(read_disk_layout(image, size));
+    for (const char* head : {"MZ", "ZM"}) {
+      std::memcpy(bytes->data(), head, 2);
+      EXPECT_FALSE(read_disk_layout(image, size)) << head << size;
+      image_target target(image, size);
+      EXPECT_EQ(target.find(""), image_search::not_an_image) << head << size;
+    }
+  }
 }
 
 }  // namespace

@@ -28,63 +28,140 @@ bool floppy_geometry(const disk_layout& d) {
   return d.cylinders <= 85 && d.heads <= 2;
 }
 
-constexpr char nhd_signature[] = "T98HDDIMAGE.R0";
+// An NHD's header: its signature, with its zero, then the header's size and
+// the geometry.
+namespace nhd {
+constexpr char signature[] = "T98HDDIMAGE.R0";
+constexpr std::size_t header_size = 0x110;  // u32
+constexpr std::size_t cylinders = 0x114;    // u32
+constexpr std::size_t heads = 0x118;        // u16
+constexpr std::size_t sectors = 0x11A;      // u16, a track's
+constexpr std::size_t sector_size = 0x11C;  // u16
+constexpr std::size_t fields_end = 0x120;
+}  // namespace nhd
+
+// An HDI's header, an FDI's too: a zero, then u32s of the header's size
+// and the geometry.
+namespace hdi {
+constexpr std::size_t header_size = 0x08;
+constexpr std::size_t sector_size = 0x10;
+constexpr std::size_t sectors = 0x14;  // a track's
+constexpr std::size_t heads = 0x18;
+constexpr std::size_t cylinders = 0x1C;
+constexpr std::size_t fields_end = 0x20;
+}  // namespace hdi
+
+// A THD: a header of the disk's cylinders, then a fixed geometry.
+namespace thd {
+constexpr std::size_t cylinders = 0;  // u16
+constexpr std::int64_t header_size = 256;
+constexpr unsigned heads = 8, sectors = 33, sector_size = 256;
+constexpr std::int64_t cylinder_size =
+    static_cast<std::int64_t>(heads) * sectors * sector_size;
+}  // namespace thd
+
+// A raw PC-98 hard disk (HDN) has this geometry.
+namespace hdn {
+constexpr unsigned heads = 8, sectors = 25, sector_size = 512;
+}  // namespace hdn
+
+// A disk's first sector, 512 bytes: a PC-98's IPL says "IPL1" at 4; an
+// IBM PC's boot record ends in 55 AA.
+constexpr std::size_t boot_sector_size = 512;
+bool holds_pc98_ipl(const unsigned char* sector) {
+  return std::memcmp(&sector[4], "IPL1", 4) == 0;
+}
+bool boot_signed(const unsigned char* sector) {
+  return sector[0x1FE] == 0x55 && sector[0x1FF] == 0xAA;
+}
+
+// An IBM PC's master boot record: four entries, each a partition's type
+// (u8) and its first sector (u32, of 512 bytes).
+namespace mbr {
+constexpr std::size_t entries = 0x1BE, entry_size = 16, entry_count = 4;
+constexpr std::size_t type = 4, first_sector = 8;
+constexpr std::int64_t sector_size = 512;
+// FAT12; FAT16 under 32 MiB, over it, by LBA; FAT32, by CHS and by LBA.
+constexpr unsigned char fat_types[] = {0x01, 0x04, 0x06, 0x0E, 0x0B, 0x0C};
+bool holds_fat(unsigned char type) {
+  return std::find(std::begin(fat_types), std::end(fat_types), type) !=
+         std::end(fat_types);
+}
+}  // namespace mbr
+
+// A PC-98's partition table, in the disk's second sector: its entries'
+// mid, which tells MS-DOS's, and their first sector, head (u8) and
+// cylinder (u16).
+namespace pc98 {
+constexpr std::size_t entry_size = 32, most_entries = 16;
+constexpr std::size_t mid = 0x00, sector = 0x08, head = 0x09, cylinder = 0x0A;
+// MS-DOS's mids: 20 to 2F, with or without the bootable bit (80).
+constexpr unsigned mid_kind = 0x70, mid_dos = 0x20;
+}  // namespace pc98
+
+// A D88's header: the file's size, then every track's offset, 0 where the
+// track is absent; each sector has a header of its own before its data.
+namespace d88 {
+constexpr std::size_t file_size = 0x1C;  // u32
+constexpr std::size_t tracks = 0x20;     // u32 each
+constexpr std::size_t track_count = 164;
+constexpr std::size_t header_size = tracks + 4 * track_count;
+// The least offset a track may have: where a header of 160 tracks ends.
+constexpr std::int64_t first_track_at = 0x2A0;
+constexpr std::size_t sector_header = 16;
+constexpr std::size_t sector_number = 2;  // u8, R
+constexpr std::size_t track_sectors = 4;  // u16, the track's count
+constexpr std::size_t data_size = 0x0E;   // u16
+}  // namespace d88
 
 }  // namespace
 
 std::optional<disk_layout> read_disk_layout(byte_source& image,
                                             std::int64_t size) {
-  std::array<unsigned char, 0x200> h{};
+  // The file's first sector: a header's fields, or a raw disk's boot
+  // sector.
+  std::array<unsigned char, boot_sector_size> h{};
   long got = image.read_at(h.data(), h.size(), 0);
   if (got < 0) return std::nullopt;
   if (is_dos_program(h.data(), static_cast<std::size_t>(got)))
     return std::nullopt;
   disk_layout d;
-  if (got >= 0x120 &&
-      std::memcmp(h.data(), nhd_signature, sizeof nhd_signature) == 0) {
-    d.kind = image_kind::nhd;
-    d.data_at = u32(&h[0x110]);
-    d.cylinders = u32(&h[0x114]);
-    d.heads = u16(&h[0x118]);
-    d.sectors = u16(&h[0x11A]);
-    d.sector_size = u16(&h[0x11C]);
+  if (got >= static_cast<long>(nhd::fields_end) &&
+      std::memcmp(h.data(), nhd::signature, sizeof nhd::signature) == 0) {
+    d.data_at = u32(&h[nhd::header_size]);
+    d.cylinders = u32(&h[nhd::cylinders]);
+    d.heads = u16(&h[nhd::heads]);
+    d.sectors = u16(&h[nhd::sectors]);
+    d.sector_size = u16(&h[nhd::sector_size]);
     if (sector_size_known(d.sector_size) && fits(d, size)) return d;
     return std::nullopt;
   }
-  // HDI and FDI: a zero, then the header's size and the geometry.
-  if (got >= 0x20 && u32(&h[0]) == 0) {
-    d.kind = image_kind::hdi;
-    d.data_at = u32(&h[0x08]);
-    d.sector_size = u32(&h[0x10]);
-    d.sectors = u32(&h[0x14]);
-    d.heads = u32(&h[0x18]);
-    d.cylinders = u32(&h[0x1C]);
-    if (d.data_at >= 0x20 && sector_size_known(d.sector_size) &&
-        fits(d, size)) {
+  if (got >= static_cast<long>(hdi::fields_end) && u32(&h[0]) == 0) {
+    d.data_at = u32(&h[hdi::header_size]);
+    d.sector_size = u32(&h[hdi::sector_size]);
+    d.sectors = u32(&h[hdi::sectors]);
+    d.heads = u32(&h[hdi::heads]);
+    d.cylinders = u32(&h[hdi::cylinders]);
+    if (d.data_at >= static_cast<std::int64_t>(hdi::fields_end) &&
+        sector_size_known(d.sector_size) && fits(d, size)) {
       d.floppy = floppy_geometry(d);
       return d;
     }
   }
-  // THD: cylinders, then 8 heads of 33 sectors of 256 bytes, the file's
-  // whole length.
-  d = disk_layout{image_kind::thd, 256, 256, 33, 8, u16(&h[0]), false};
+  // A THD's geometry fills the file's whole length.
+  d = disk_layout{thd::header_size, thd::sector_size,        thd::sectors,
+                  thd::heads,       u16(&h[thd::cylinders]), false};
   if (got >= 2 && fits(d, size) &&
-      256 + static_cast<std::int64_t>(d.cylinders) * 8 * 33 * 256 == size)
+      size - thd::header_size == d.cylinders * thd::cylinder_size)
     return d;
   for (const floppy_format& f : floppy_formats)
     if (size == f.size)
-      return disk_layout{image_kind::raw_floppy,
-                         0,
-                         f.sector_size,
-                         f.sectors,
-                         f.heads,
-                         f.cylinders,
-                         true};
+      return disk_layout{0,       f.sector_size, f.sectors,
+                         f.heads, f.cylinders,   true};
   // A raw hard disk: a PC-98's IPL, or an IBM PC's boot record.
-  if (got >= 0x200 && (std::memcmp(&h[4], "IPL1", 4) == 0 ||
-                       (h[0x1FE] == 0x55 && h[0x1FF] == 0xAA)))
-    // A PC-98's raw disk (HDN) has 8 heads of 25 sectors.
-    return disk_layout{image_kind::raw_disk, 0, 512, 25, 8, 0, false};
+  if (got >= static_cast<long>(boot_sector_size) &&
+      (holds_pc98_ipl(h.data()) || boot_signed(h.data())))
+    return disk_layout{0, hdn::sector_size, hdn::sectors, hdn::heads, 0, false};
   return std::nullopt;
 }
 
@@ -92,51 +169,42 @@ std::vector<std::int64_t> volume_offsets(byte_source& image,
                                          const disk_layout& d) {
   if (d.floppy) return {d.data_at};
   std::vector<std::int64_t> offsets;
-  std::array<unsigned char, 512> s{};
-  // The IBM PC's record: four entries at 446, its signature at 510.
-  if (image.read_at(s.data(), s.size(), d.data_at) == 512 && s[0x1FE] == 0x55 &&
-      s[0x1FF] == 0xAA && std::memcmp(&s[4], "IPL1", 4) != 0) {
-    for (int i = 0; i < 4; ++i) {
-      const unsigned char* e = &s[0x1BE + 16 * i];
-      const unsigned type = e[4];
-      if (type == 0x01 || type == 0x04 || type == 0x06 || type == 0x0B ||
-          type == 0x0C || type == 0x0E)
+  std::array<unsigned char, boot_sector_size> s{};
+  if (image.read_at(s.data(), s.size(), d.data_at) ==
+          static_cast<long>(s.size()) &&
+      boot_signed(s.data()) && !holds_pc98_ipl(s.data())) {
+    for (std::size_t i = 0; i < mbr::entry_count; ++i) {
+      const unsigned char* e = &s[mbr::entries + mbr::entry_size * i];
+      if (mbr::holds_fat(e[mbr::type]))
         offsets.push_back(d.data_at +
-                          static_cast<std::int64_t>(u32(&e[8])) * 512);
+                          u32(&e[mbr::first_sector]) * mbr::sector_size);
     }
     return offsets;
   }
-  // The PC-98's table, in the disk's second sector: up to 16 entries of 32
-  // bytes; its start cylinder, head and sector counted by the image's
+  // The PC-98's table: a partition's start counted by the image's
   // geometry, sectors from 0.
   if (d.sectors == 0 || d.heads == 0) return offsets;
   std::vector<unsigned char> table(d.sector_size);
   if (image.read_at(table.data(), table.size(), d.data_at + d.sector_size) !=
       static_cast<long>(table.size()))
     return offsets;
-  constexpr std::size_t entry_size = 32, most_entries = 16;
-  for (std::size_t at = 0;
-       at + entry_size <= table.size() && at < most_entries * entry_size;
-       at += entry_size) {
+  for (std::size_t at = 0; at + pc98::entry_size <= table.size() &&
+                           at < pc98::most_entries * pc98::entry_size;
+       at += pc98::entry_size) {
     const unsigned char* e = &table[at];
-    // MS-DOS's marks, 20 to 2F, with or without the bootable bit.
-    if ((e[0] & 0x70) != 0x20) continue;
-    const std::int64_t sector =
-        (static_cast<std::int64_t>(u16(&e[0x0A])) * d.heads + e[0x09]) *
-            d.sectors +
-        e[0x08];
-    offsets.push_back(d.data_at + sector * d.sector_size);
+    if ((e[pc98::mid] & pc98::mid_kind) != pc98::mid_dos) continue;
+    const std::int64_t cylinder = u16(&e[pc98::cylinder]);
+    const std::int64_t first =
+        (cylinder * d.heads + e[pc98::head]) * d.sectors + e[pc98::sector];
+    offsets.push_back(d.data_at + first * d.sector_size);
   }
   return offsets;
 }
 
 std::optional<d88_disk> d88_disk::open(byte_source& image, std::int64_t size) {
-  // The name, its protection and media, the file's size, then 164 tracks'
-  // offsets.
-  constexpr std::size_t header = 0x20 + 164 * 4;
-  std::array<unsigned char, header> h{};
+  std::array<unsigned char, d88::header_size> h{};
   if (image.read_at(h.data(), h.size(), 0) != static_cast<long>(h.size()) ||
-      u32(&h[0x1C]) != size)
+      u32(&h[d88::file_size]) != size)
     return std::nullopt;
   struct sector {
     unsigned track, number;
@@ -144,21 +212,23 @@ std::optional<d88_disk> d88_disk::open(byte_source& image, std::int64_t size) {
     std::uint32_t size;
   };
   std::vector<sector> sectors;
-  for (unsigned track = 0; track < 164; ++track) {
-    std::int64_t at = u32(&h[0x20 + 4 * track]);
+  for (unsigned track = 0; track < d88::track_count; ++track) {
+    std::int64_t at = u32(&h[d88::tracks + std::size_t{4} * track]);
     if (at == 0) continue;
-    if (at < 0x2A0 || at >= size) return std::nullopt;
+    if (at < d88::first_track_at || at >= size) return std::nullopt;
     // The track's first sector says how many it holds.
     unsigned count = 1;
     for (unsigned i = 0; i < count; ++i) {
-      std::array<unsigned char, 16> s{};
-      if (image.read_at(s.data(), s.size(), at) != 16) return std::nullopt;
-      if (i == 0) count = u16(&s[4]);
-      const std::uint32_t length = u16(&s[0x0E]);
-      if (count == 0 || count > 255 || at + 16 + length > size)
+      std::array<unsigned char, d88::sector_header> s{};
+      if (image.read_at(s.data(), s.size(), at) != static_cast<long>(s.size()))
         return std::nullopt;
-      sectors.push_back({track, s[2], at + 16, length});
-      at += 16 + length;
+      if (i == 0) count = u16(&s[d88::track_sectors]);
+      const std::uint32_t length = u16(&s[d88::data_size]);
+      const std::int64_t data = at + static_cast<std::int64_t>(s.size());
+      if (count == 0 || count > 255 || data + length > size)
+        return std::nullopt;
+      sectors.push_back({track, s[d88::sector_number], data, length});
+      at = data + length;
     }
   }
   if (sectors.empty()) return std::nullopt;

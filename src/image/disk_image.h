@@ -14,10 +14,7 @@
 #include "core/byte_source.h"
 #include "image/mapped_source.h"
 
-enum class image_kind { hdi, nhd, thd, raw_floppy, raw_disk };
-
 struct disk_layout {
-  image_kind kind = image_kind::raw_disk;
   std::int64_t data_at = 0;  // the disk's first sector
   unsigned sector_size = 0;
   unsigned sectors = 0;  // a track's

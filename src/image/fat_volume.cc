@@ -6,6 +6,8 @@
 #include <set>
 #include <utility>
 
+#include "image/compared_name.h"
+#include "image/fat_layout.h"
 #include "image/floppy_formats.h"
 #include "image/little_endian.h"
 
@@ -20,13 +22,12 @@ bool read_whole(byte_source& image, void* buffer, std::size_t size,
   return image.read_at(buffer, size, at) == static_cast<long>(size);
 }
 
-constexpr std::size_t entry_size = 32;
 // Folders within folders no deeper than this: a volume that claims more is
 // damaged, or loops.
 constexpr int deepest = 32;
 
-// The 11 bytes of an 8.3 name as a directory entry holds them, in upper
-// case; empty if `name` is no 8.3 name.
+// The 11 bytes of an 8.3 name as a directory entry holds them, as they are
+// compared; empty if `name` is no 8.3 name.
 std::string entry_name(const char* name) {
   std::string base(name), ext;
   std::size_t dot = base.find('.');
@@ -37,30 +38,32 @@ std::string entry_name(const char* name) {
   if (base.empty() || base.size() > 8 || ext.size() > 3) return "";
   base.resize(8, ' ');
   ext.resize(3, ' ');
-  std::string stored = base + ext;
-  for (char& c : stored)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return stored;
+  return compared_name(base + ext);
 }
 
-// An entry's name for a path: "NAME.EXT", its lead byte 05 standing for E5.
+// An entry's name and extension, 11 bytes, its first byte 05 standing for
+// the E5 that would mark it deleted.
+std::string stored_name(const unsigned char* entry) {
+  std::string name(reinterpret_cast<const char*>(entry) + dir_entry::name,
+                   dir_entry::name_size);
+  if (static_cast<unsigned char>(name[0]) == dir_entry::lead_e5)
+    name[0] = static_cast<char>(dir_entry::deleted);
+  return name;
+}
+
+// An entry's name for a path: "NAME.EXT".
 std::string shown_name(const unsigned char* entry) {
-  std::string name(reinterpret_cast<const char*>(entry), 8);
-  if (static_cast<unsigned char>(name[0]) == 0x05) name[0] = '\xE5';
+  const std::string stored = stored_name(entry);
+  std::string name = stored.substr(0, dir_entry::extension);
+  std::string ext = stored.substr(dir_entry::extension);
   name.erase(name.find_last_not_of(' ') + 1);
-  std::string ext(reinterpret_cast<const char*>(entry) + 8, 3);
   ext.erase(ext.find_last_not_of(' ') + 1);
   return ext.empty() ? name : name + "." + ext;
 }
 
+// Whether `entry` holds the name `wanted`, as entry_name gives it.
 bool same_name(const unsigned char* entry, const std::string& wanted) {
-  for (std::size_t i = 0; i < 11; ++i) {
-    auto c = static_cast<char>(entry[i]);
-    if (i == 0 && entry[0] == 0x05) c = '\xE5';
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != wanted[i]) return false;
-  }
-  return true;
+  return compared_name(stored_name(entry)) == wanted;
 }
 
 std::int64_t cluster_at(const fat_volume& v, std::uint32_t cluster) {
@@ -78,24 +81,25 @@ struct walk {
   // false where one of its folders cannot be walked.
   bool entries(std::int64_t at, std::size_t count, const std::string& path,
                int depth) {
-    std::vector<unsigned char> all(count * entry_size);
+    std::vector<unsigned char> all(count * dir_entry::size);
     if (!read_whole(image, all.data(), all.size(), at)) return false;
     for (std::size_t i = 0; i < count; ++i) {
-      const unsigned char* e = &all[i * entry_size];
-      if (e[0] == 0x00) return true;  // no entries after it
-      const unsigned attributes = e[11];
-      // Deleted, a long name's part, a volume's label.
-      if (e[0] == 0xE5 || (attributes & 0x0F) == 0x0F || (attributes & 0x08))
+      const unsigned char* e = &all[i * dir_entry::size];
+      if (e[0] == dir_entry::end_of_folder) return true;
+      const unsigned attributes = e[dir_entry::attributes];
+      // Deleted; a volume's label, or a part of a long name, which carries
+      // that bit too.
+      if (e[0] == dir_entry::deleted || (attributes & attribute::volume_label))
         continue;
-      std::uint32_t first = u16(&e[26]);
-      if (volume.fat_bits == 32)
-        first |= static_cast<std::uint32_t>(u16(&e[20])) << 16;
+      const std::uint32_t high = u16(&e[dir_entry::first_cluster_high]);
+      std::uint32_t first = u16(&e[dir_entry::first_cluster]);
+      if (volume.fat_bits == 32) first |= high << 16;
       std::string name = shown_name(e);
-      if (attributes & 0x10) {
+      if (attributes & attribute::folder) {
         if (name == "." || name == "..") continue;
         if (!folder(first, path + name + "/", depth + 1)) return false;
       } else if (same_name(e, wanted)) {
-        found.push_back({path + name, first, u32(&e[28])});
+        found.push_back({path + name, first, u32(&e[dir_entry::file_size])});
       }
     }
     return true;
@@ -104,8 +108,8 @@ struct walk {
   // A folder holds at most 65,536 entries: a chain longer than they fill
   // is damaged.
   std::uint32_t most_clusters() const {
-    return static_cast<std::uint32_t>(65536 * entry_size / volume.cluster_size +
-                                      1);
+    return static_cast<std::uint32_t>(
+        65536 * dir_entry::size / volume.cluster_size + 1);
   }
 
   bool folder(std::uint32_t first, const std::string& path, int depth) {
@@ -114,7 +118,7 @@ struct walk {
     if (!chain) return false;
     for (std::uint32_t cluster : *chain)
       if (!entries(cluster_at(volume, cluster),
-                   volume.cluster_size / entry_size, path, depth))
+                   volume.cluster_size / dir_entry::size, path, depth))
         return false;
     return true;
   }
@@ -148,25 +152,33 @@ class fat_window {
   long held_ = 0;
 };
 
+// A BPB's count: its 16-bit field, or where that holds 0 its 32-bit one.
+std::uint32_t count_of(const std::array<unsigned char, bpb::size>& b,
+                       std::size_t field_16, std::size_t field_32) {
+  const unsigned small = u16(&b[field_16]);
+  return small ? small : u32(&b[field_32]);
+}
+
 // The volume that the BPB in `b`, a boot sector's first bytes, describes at
 // `at`, where it lies whole inside `image_size` bytes.
-std::optional<fat_volume> volume_of(const std::array<unsigned char, 64>& b,
-                                    std::int64_t image_size, std::int64_t at) {
-  const unsigned sector = u16(&b[0x0B]);
-  const unsigned per_cluster = b[0x0D];
-  const unsigned reserved = u16(&b[0x0E]);
-  const unsigned fats = b[0x10];
-  const unsigned root_entries = u16(&b[0x11]);
-  const std::uint32_t total = u16(&b[0x13]) ? u16(&b[0x13]) : u32(&b[0x20]);
+std::optional<fat_volume> volume_of(
+    const std::array<unsigned char, bpb::size>& b, std::int64_t image_size,
+    std::int64_t at) {
+  const unsigned sector = u16(&b[bpb::sector_size]);
+  const unsigned per_cluster = b[bpb::cluster_sectors];
+  const unsigned reserved = u16(&b[bpb::reserved_sectors]);
+  const unsigned fats = b[bpb::fats];
+  const unsigned root_entries = u16(&b[bpb::root_entries]);
+  const std::uint32_t total = count_of(b, bpb::sectors, bpb::sectors_32);
   const std::uint32_t fat_sectors =
-      u16(&b[0x16]) ? u16(&b[0x16]) : u32(&b[0x24]);
+      count_of(b, bpb::fat_sectors, bpb::fat_sectors_32);
   if (sector < 128 || sector > 4096 || !power_of_two(sector) ||
       !power_of_two(per_cluster) || reserved == 0 || fats == 0 ||
       fat_sectors == 0 || total == 0)
     return std::nullopt;
-  const std::uint64_t root_sectors =
-      (static_cast<std::uint64_t>(root_entries) * entry_size + sector - 1) /
-      sector;
+  const std::uint64_t root_bytes =
+      static_cast<std::uint64_t>(root_entries) * dir_entry::size;
+  const std::uint64_t root_sectors = (root_bytes + sector - 1) / sector;
   const std::uint64_t first_data =
       reserved + static_cast<std::uint64_t>(fats) * fat_sectors + root_sectors;
   if (first_data >= total) return std::nullopt;
@@ -182,7 +194,7 @@ std::optional<fat_volume> volume_of(const std::array<unsigned char, 64>& b,
   v.fat_at = at + static_cast<std::int64_t>(reserved) * sector;
   v.root_at = v.fat_at + static_cast<std::int64_t>(fats) * fat_sectors * sector;
   v.root_entries = root_entries;
-  v.root_cluster = v.fat_bits == 32 ? u32(&b[0x2C]) : 0;
+  v.root_cluster = v.fat_bits == 32 ? u32(&b[bpb::root_cluster]) : 0;
   v.data_at = at + static_cast<std::int64_t>(first_data) * sector;
   // The FAT must hold an entry for every cluster, and the volume lie whole
   // inside the image.
@@ -200,7 +212,7 @@ std::optional<fat_volume> volume_of(const std::array<unsigned char, 64>& b,
 std::optional<fat_volume> read_fat_volume(byte_source& image,
                                           std::int64_t image_size,
                                           std::int64_t at) {
-  std::array<unsigned char, 64> b{};
+  std::array<unsigned char, bpb::size> b{};
   if (!read_whole(image, b.data(), b.size(), at)) return std::nullopt;
   return volume_of(b, image_size, at);
 }
@@ -212,21 +224,20 @@ std::optional<fat_volume> standard_floppy_volume(byte_source& image,
   for (const floppy_format& f : floppy_formats) {
     if (f.size != disk_size) continue;
     const auto total = static_cast<unsigned>(f.size / f.sector_size);
-    std::array<unsigned char, 64> b{};
-    b[0x0B] = f.sector_size & 0xFF;
-    b[0x0C] = static_cast<unsigned char>(f.sector_size >> 8);
-    b[0x0D] = 1;
-    b[0x0E] = 1;
-    b[0x10] = 2;
-    b[0x11] = static_cast<unsigned char>(f.root_entries);
-    b[0x13] = total & 0xFF;
-    b[0x14] = static_cast<unsigned char>(total >> 8);
-    b[0x15] = static_cast<unsigned char>(f.media);
-    b[0x16] = static_cast<unsigned char>(f.fat_sectors);
+    std::array<unsigned char, bpb::size> b{};
+    put_u16(&b[bpb::sector_size], f.sector_size);
+    b[bpb::cluster_sectors] = 1;
+    put_u16(&b[bpb::reserved_sectors], 1);
+    b[bpb::fats] = 2;
+    put_u16(&b[bpb::root_entries], f.root_entries);
+    put_u16(&b[bpb::sectors], total);
+    b[bpb::media] = static_cast<unsigned char>(f.media);
+    put_u16(&b[bpb::fat_sectors], f.fat_sectors);
     auto v = volume_of(b, image_size, at);
     std::array<unsigned char, 3> id{};
     if (v && read_whole(image, id.data(), id.size(), v->fat_at) &&
-        id[0] == f.media && id[1] == 0xFF && id[2] == 0xFF)
+        id[0] == f.media && id[1] == fat::reserved_fill &&
+        id[2] == fat::reserved_fill)
       return v;
   }
   return std::nullopt;
@@ -236,9 +247,7 @@ std::optional<std::vector<std::uint32_t>> read_chain(byte_source& image,
                                                      const fat_volume& v,
                                                      std::uint32_t first,
                                                      std::uint32_t most) {
-  const std::uint32_t end_mark = v.fat_bits == 12   ? 0xFF8
-                                 : v.fat_bits == 16 ? 0xFFF8
-                                                    : 0x0FFFFFF8;
+  const std::uint32_t end_mark = fat::end_of_chain(v.fat_bits);
   std::vector<std::uint32_t> chain;
   fat_window fat(image);
   for (std::uint32_t cluster = first;
@@ -254,7 +263,7 @@ std::optional<std::vector<std::uint32_t>> read_chain(byte_source& image,
     else if (v.fat_bits == 16)
       cluster = u16(e.data());
     else
-      cluster = u32(e.data()) & 0x0FFFFFFF;
+      cluster = u32(e.data()) & fat::cluster_mask_32;
   }
   std::vector<std::uint32_t> sorted = chain;
   std::sort(sorted.begin(), sorted.end());

@@ -59,8 +59,9 @@ struct fat_file {
   std::uint32_t size = 0;
 };
 
-// Every file of the 8.3 name `name` ("VQ.EXE"), its letters in any case, in
-// every folder of the volume; none where a folder cannot be walked.
+// Every file of the 8.3 name `name` ("VQ.EXE"), compared as compared_name
+// says, in every folder of the volume; none where a folder cannot be
+// walked.
 std::optional<std::vector<fat_file>> find_files(byte_source& image,
                                                 const fat_volume& volume,
                                                 const char* name);

@@ -5,27 +5,17 @@
 #include <cstring>
 #include <utility>
 
+#include "image/compared_name.h"
 #include "image/shift_jis.h"
 #include "platform/text.h"
 
 namespace {
 
-// `path` as it is compared: ASCII letters in capitals, '\' as '/', a
-// leading '/' whether or not it was given. A Shift_JIS character's second
-// byte may be an ASCII letter's, and is kept as it is.
+// `path` as it is compared (compared_name), led by '/' whether or not it
+// was given.
 std::string comparable(const std::string& path) {
-  std::string out = "/";
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    auto c = static_cast<unsigned char>(path[i]);
-    if (is_shift_jis_lead(c) && i + 1 < path.size()) {
-      out += path[i];
-      out += path[++i];
-      continue;
-    }
-    if (c == '\\') c = '/';
-    if (c == '/' && i == 0) continue;
-    out += ascii_upper(static_cast<char>(c));
-  }
+  std::string out = compared_name(path);
+  if (out.empty() || out[0] != '/') out.insert(out.begin(), '/');
   return out;
 }
 

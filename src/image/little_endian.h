@@ -2,7 +2,7 @@
 #define RID_IMAGE_LITTLE_ENDIAN_H_
 
 // The integers of disk images and their volumes, least significant byte
-// first, read from bytes in memory.
+// first, read from and written to bytes in memory.
 
 #include <cstdint>
 
@@ -12,6 +12,11 @@ inline unsigned u16(const unsigned char* p) {
 
 inline std::uint32_t u32(const unsigned char* p) {
   return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+inline void put_u16(unsigned char* p, unsigned v) {
+  p[0] = static_cast<unsigned char>(v);
+  p[1] = static_cast<unsigned char>(v >> 8);
 }
 
 #endif  // RID_IMAGE_LITTLE_ENDIAN_H_
