@@ -13,9 +13,6 @@ constexpr std::uint16_t unicode_of[rows][columns] = {
 #include "shift_jis_table.inc"
 };
 
-bool is_lead(unsigned char c) {
-  return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
 bool is_trail(unsigned char c) {
   return c >= 0x40 && c <= 0xFC && c != 0x7F;
 }
@@ -95,7 +92,7 @@ std::string from_shift_jis(std::string_view stored, text_encoding to) {
     } else if (is_kana(c) && to == text_encoding::euc_jp) {
       out += '\x8E';
       out += static_cast<char>(c);
-    } else if (is_lead(c) && i + 1 < stored.size() &&
+    } else if (is_shift_jis_lead(c) && i + 1 < stored.size() &&
                is_trail(static_cast<unsigned char>(stored[i + 1]))) {
       const auto trail = static_cast<unsigned char>(stored[++i]);
       const std::uint16_t u = unicode_of[row_of(c)][column_of(trail)];
