@@ -15,20 +15,22 @@ constexpr int statuses[] = {
 #undef MESSAGE
 };
 
-// A kind's words for another subject than VQ.EXE's own.
+// A kind's words for another subject than VQ.EXE's own, and their
+// romaji.
 struct form {
   message kind;
   const char* text;
+  const char* romaji;
 };
 
-// The texts of one encoding: each kind's, then the subject forms, ended by
-// one without a text.
+// The texts of one encoding: each kind's own, then the subject forms,
+// ended by one without a text, of which romaji takes the romaji.
 struct texts {
   const char* const* own;
   const form* subject_forms;
+  bool romaji;
 };
 
-// Each encoding's table of the kinds' own words, then its subject forms.
 // DOS writes Shift_JIS, or romaji on a console that cannot show it: its
 // programs carry no other table, and no subject form.
 #undef SUBJECT_FORM
@@ -58,45 +60,36 @@ constexpr const char* romaji_own[] = {
 #ifdef RID_WITHOUT_IMAGES
 #define SUBJECT_FORM(name, text, romaji)
 #else
-#define SUBJECT_FORM(name, text, romaji) {message::name, text},
+#define SUBJECT_FORM(name, text, romaji) {message::name, text, romaji},
 #endif
 constexpr form shift_jis_forms[] = {
 #include "messages-shift_jis.def"
-    {message::usage, nullptr}};
+    {message::usage, nullptr, nullptr}};
 #ifndef RID_SHIFT_JIS_MESSAGES
 constexpr form utf8_forms[] = {
 #include "core/messages.def"
-    {message::usage, nullptr}};
+    {message::usage, nullptr, nullptr}};
 constexpr form euc_jp_forms[] = {
 #include "messages-euc_jp.def"
-    {message::usage, nullptr}};
+    {message::usage, nullptr, nullptr}};
 #endif
-#undef SUBJECT_FORM
-#ifdef RID_WITHOUT_IMAGES
-#define SUBJECT_FORM(name, text, romaji)
-#else
-#define SUBJECT_FORM(name, text, romaji) {message::name, romaji},
-#endif
-constexpr form romaji_forms[] = {
-#include "core/messages.def"
-    {message::usage, nullptr}};
-#undef SUBJECT_FORM
 #undef MESSAGE
+#undef SUBJECT_FORM
 
 texts texts_of(text_encoding e) {
   switch (e) {
 #ifndef RID_SHIFT_JIS_MESSAGES
     case text_encoding::unicode:
-      return {utf8_own, utf8_forms};
+      return {utf8_own, utf8_forms, false};
     case text_encoding::euc_jp:
-      return {euc_jp_own, euc_jp_forms};
+      return {euc_jp_own, euc_jp_forms, false};
 #endif
     case text_encoding::romaji:
-      return {romaji_own, romaji_forms};
+      return {romaji_own, shift_jis_forms, true};
     default:
       break;
   }
-  return {shift_jis_own, shift_jis_forms};
+  return {shift_jis_own, shift_jis_forms, false};
 }
 
 // What "%s" reads for VQ.EXE in the current folder, in every encoding.
@@ -107,7 +100,7 @@ const char* words_of(message kind, const char* subject, text_encoding e) {
   const texts t = texts_of(e);
   if (subject)
     for (const form* f = t.subject_forms; f->text; ++f)
-      if (f->kind == kind) return f->text;
+      if (f->kind == kind) return t.romaji ? f->romaji : f->text;
   return t.own[static_cast<std::size_t>(kind)];
 }
 
