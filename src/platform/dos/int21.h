@@ -42,6 +42,8 @@ constexpr std::uint16_t create_unique_function = 0x5a00;
 constexpr std::uint16_t read_only_mode = 0;
 constexpr std::uint16_t read_write_mode = 2;
 
+constexpr std::uint16_t read_only_attribute = 0x01;  // CX of 4300h
+
 constexpr std::uint16_t file_not_found = 2;
 constexpr std::uint16_t is_device = 0x80;
 constexpr std::uint16_t console_output = 0x02;
