@@ -1,5 +1,6 @@
 #include "platform/names.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "platform/dos/int21.h"
@@ -62,26 +63,30 @@ name_state look_up_name(const char* name) {
   return r.ax == file_not_found ? name_state::free : name_state::unusable;
 }
 
-// DOS makes a file of a new name in the folder given, which must end in a
-// backslash; DOSBox takes an empty folder for the root, so the current one
-// is ".\".
+// DOS's own new names (5Ah) will not do: DOSBox's first in a run is the
+// same in every run, and it replaces a file that has it, read-only or not.
+// Names of our own, RID000.TMP to RID999.TMP, are made new (5Bh), which
+// refuses a name a file has.
 temporary_file create_temporary(const char* name) {
-  static char temporary[80 + 13];
+  static char temporary[80 + 11];
   std::size_t folder = folder_length(name);
-  if (folder + 3 + 13 > sizeof temporary) return {};
-  std::size_t end = 0;
-  for (; end < folder; ++end)
-    temporary[end] = name[end];
-  if (folder == 0 || name[folder - 1] == ':') {
-    temporary[end++] = '.';
-    temporary[end++] = '\\';
+  if (folder + 11 > sizeof temporary) return {};
+  std::memcpy(temporary, name, folder);
+  char* own = temporary + folder;
+  std::memcpy(own, "RID000.TMP", 11);
+  for (;;) {
+    registers r;
+    r.ax = create_new_function;
+    r.dx = offset_of(temporary);
+    if (dos(r)) return {r.ax, temporary};
+    if (r.ax != file_exists) return {};
+    // The next number: RID010.TMP after RID009.TMP.
+    char* digit = own + 5;
+    while (*digit == '9')
+      *digit-- = '0';
+    if (digit == own + 2) return {};  // RID999.TMP was taken
+    ++*digit;
   }
-  temporary[end] = '\0';
-  registers r;
-  r.ax = create_unique_function;
-  r.dx = offset_of(temporary);
-  if (!dos(r)) return {};
-  return {r.ax, temporary};
 }
 
 // DOS's rename refuses a new name that exists, without saying so apart from
