@@ -6,14 +6,26 @@
 #include "platform/dos/int21.h"
 #include "platform/text.h"
 
+// Decided by the startup: 1 where DOS's names are Shift_JIS (code page
+// 932), on a PC-98 or where DOS says so.
+extern "C" unsigned char dos_shift_jis;
+
 namespace {
 
 // The length of the folder that `name` names, up to and with its last
 // backslash, slash or drive colon: 0 for a name in the current folder.
-std::size_t folder_length(const char* name) {
+// Where DOS's names are Shift_JIS, the byte after a lead byte is that
+// character's, even 5C, '\' (95 5C is a kanji); elsewhere DOS takes 5C for
+// a separator, and so does this. Not inlined: one copy serves both callers.
+[[gnu::noinline]] std::size_t folder_length(const char* name) {
   std::size_t folder = 0;
-  for (std::size_t i = 0; name[i]; ++i)
-    if (name[i] == '\\' || name[i] == '/' || name[i] == ':') folder = i + 1;
+  for (std::size_t i = 0; name[i]; ++i) {
+    auto c = static_cast<unsigned char>(name[i]);
+    if (c == '\\' || c == '/' || c == ':')
+      folder = i + 1;
+    else if (dos_shift_jis && is_shift_jis_lead(c) && name[i + 1])
+      ++i;
+  }
   return folder;
 }
 
