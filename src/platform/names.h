@@ -22,7 +22,7 @@ struct temporary_file {
 
 // Creates a new, empty file for writing in the folder that `name` would be
 // in, under a name of the system's choosing that no file had (POSIX and
-// Windows: rid-PID-N.tmp; DOS: a name DOS makes up); no_file on failure.
+// Windows: rid-PID-N.tmp; DOS: RIDNNN.TMP); no_file on failure.
 temporary_file create_temporary(const char* name);
 
 // Gives the closed file `from` the name `to`, never replacing anything: a

@@ -4,7 +4,7 @@
 
 namespace {
 
-// Opens an existing file; a read-only file refuses read_write_mode.
+// Opens an existing file.
 os_file open_existing(const char* name, std::uint16_t mode) {
   registers r;
   r.ax = static_cast<std::uint16_t>(open_function | mode);
@@ -31,10 +31,19 @@ bool seek(os_file f, std::int64_t offset) {
 
 }  // namespace
 
-// DOS names are case-blind: the exact name finds the file.
+// DOS names are case-blind: the exact name finds the file. DOS refuses to
+// open a read-only file for writing, but DOSBox and DOSBox-X open it and
+// write: its attribute is asked first.
 os_file open_regular_file(const char* name, open_mode how) {
-  return open_existing(
-      name, how == open_mode::read_write ? read_write_mode : read_only_mode);
+  std::uint16_t mode = read_only_mode;
+  if (how == open_mode::read_write) {
+    registers r;
+    r.ax = attributes_function;
+    r.dx = offset_of(name);
+    if (!dos(r) || (r.cx & read_only_attribute)) return no_file;
+    mode = read_write_mode;
+  }
+  return open_existing(name, mode);
 }
 
 os_file open_to_read(const char* name) {

@@ -38,11 +38,14 @@ constexpr std::uint16_t seek_function = 0x4200;  // AL 0: from the start
 constexpr std::uint16_t attributes_function = 0x4300;
 constexpr std::uint16_t device_info_function = 0x4400;
 constexpr std::uint16_t rename_function = 0x5600;
-constexpr std::uint16_t create_unique_function = 0x5a00;
+constexpr std::uint16_t create_new_function = 0x5b00;  // CX: the attributes
 constexpr std::uint16_t read_only_mode = 0;
 constexpr std::uint16_t read_write_mode = 2;
 
+constexpr std::uint16_t read_only_attribute = 0x01;  // CX of 4300h
+
 constexpr std::uint16_t file_not_found = 2;
+constexpr std::uint16_t file_exists = 0x50;
 constexpr std::uint16_t is_device = 0x80;
 constexpr std::uint16_t console_output = 0x02;
 

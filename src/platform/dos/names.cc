@@ -1,18 +1,31 @@
 #include "platform/names.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "platform/dos/int21.h"
 #include "platform/text.h"
 
+// Decided by the startup: 1 where DOS's names are Shift_JIS (code page
+// 932), on a PC-98 or where DOS says so.
+extern "C" unsigned char dos_shift_jis;
+
 namespace {
 
 // The length of the folder that `name` names, up to and with its last
 // backslash, slash or drive colon: 0 for a name in the current folder.
-std::size_t folder_length(const char* name) {
+// Where DOS's names are Shift_JIS, the byte after a lead byte is that
+// character's, even 5C, '\' (95 5C is a kanji); elsewhere DOS takes 5C for
+// a separator, and so does this. Not inlined: one copy serves both callers.
+[[gnu::noinline]] std::size_t folder_length(const char* name) {
   std::size_t folder = 0;
-  for (std::size_t i = 0; name[i]; ++i)
-    if (name[i] == '\\' || name[i] == '/' || name[i] == ':') folder = i + 1;
+  for (std::size_t i = 0; name[i]; ++i) {
+    auto c = static_cast<unsigned char>(name[i]);
+    if (c == '\\' || c == '/' || c == ':')
+      folder = i + 1;
+    else if (dos_shift_jis && is_shift_jis_lead(c) && name[i + 1])
+      ++i;
+  }
   return folder;
 }
 
@@ -62,26 +75,30 @@ name_state look_up_name(const char* name) {
   return r.ax == file_not_found ? name_state::free : name_state::unusable;
 }
 
-// DOS makes a file of a new name in the folder given, which must end in a
-// backslash; DOSBox takes an empty folder for the root, so the current one
-// is ".\".
+// DOS's own new names (5Ah) will not do: DOSBox's first in a run is the
+// same in every run, and it replaces a file that has it, read-only or not.
+// Names of our own, RID000.TMP to RID999.TMP, are made new (5Bh), which
+// refuses a name a file has.
 temporary_file create_temporary(const char* name) {
-  static char temporary[80 + 13];
+  static char temporary[80 + 11];
   std::size_t folder = folder_length(name);
-  if (folder + 3 + 13 > sizeof temporary) return {};
-  std::size_t end = 0;
-  for (; end < folder; ++end)
-    temporary[end] = name[end];
-  if (folder == 0 || name[folder - 1] == ':') {
-    temporary[end++] = '.';
-    temporary[end++] = '\\';
+  if (folder + 11 > sizeof temporary) return {};
+  std::memcpy(temporary, name, folder);
+  char* own = temporary + folder;
+  std::memcpy(own, "RID000.TMP", 11);
+  for (;;) {
+    registers r;
+    r.ax = create_new_function;
+    r.dx = offset_of(temporary);
+    if (dos(r)) return {r.ax, temporary};
+    if (r.ax != file_exists) return {};
+    // The next number: RID010.TMP after RID009.TMP.
+    char* digit = own + 5;
+    while (*digit == '9')
+      *digit-- = '0';
+    if (digit == own + 2) return {};  // RID999.TMP was taken
+    ++*digit;
   }
-  temporary[end] = '\0';
-  registers r;
-  r.ax = create_unique_function;
-  r.dx = offset_of(temporary);
-  if (!dos(r)) return {};
-  return {r.ax, temporary};
 }
 
 // DOS's rename refuses a new name that exists, without saying so apart from

@@ -39,17 +39,32 @@ _start:
         jae     1f
         mov     %ax, %sp
 1:
-        // The messages go out romanised where the reader cannot show
-        // Japanese: standard output is the console, DOS (3.3 or later)
-        // names its code page and it is not 932, and the machine is no
-        // PC-98, whose console shows Shift_JIS whatever DOS says. An
+        // A PC-98's names and console are Shift_JIS whatever DOS says. An
         // IBM-compatible BIOS carries its date at F000:FFF5 as mm/dd/yy; a
-        // PC-98's does not. Where DOS cannot say, Shift_JIS.
+        // PC-98's does not.
+        mov     $bios_segment, %ax
+        mov     %ax, %es
+        cmpb    $'/', %es:bios_date + 2
+        jne     3f
+        cmpb    $'/', %es:bios_date + 5
+        jne     3f
+        push    %ds
+        pop     %es
+        // An IBM PC's names are Shift_JIS where DOS (3.3 or later) says its
+        // code page is 932. Where it says another, and standard output is
+        // the console, the messages go out romanised, as the reader cannot
+        // show Japanese. Where DOS cannot say, the names are not Shift_JIS
+        // and the messages are.
         mov     $(dos_version << 8), %ax
         int     $0x21
         xchg    %al, %ah
         cmp     $0x031e, %ax
         jb      2f
+        mov     $dos_code_page, %ax
+        int     $0x21
+        jc      2f
+        cmp     $shift_jis_code_page, %bx
+        je      4f
         mov     $dos_device_info, %ax
         mov     $1, %bx
         int     $0x21
@@ -57,20 +72,11 @@ _start:
         and     $device_console_output, %dl
         cmp     $device_console_output, %dl
         jne     2f
-        mov     $dos_code_page, %ax
-        int     $0x21
-        jc      2f
-        cmp     $shift_jis_code_page, %bx
-        je      2f
-        mov     $bios_segment, %ax
-        mov     %ax, %es
-        cmpb    $'/', %es:bios_date + 2
-        jne     3f
-        cmpb    $'/', %es:bios_date + 5
-        jne     3f
         movb    $1, dos_romaji
+        jmp     2f
 3:      push    %ds
         pop     %es
+4:      movb    $1, dos_shift_jis
 2:
         // FLAGS bits 12-15: always set on an 8086, always clear on a 286 in
         // real mode; a 386 lets them change.
@@ -156,9 +162,12 @@ critical_error:
         mov     $critical_fail, %al
         iret
 
-// 1 where the messages go out romanised. Set before the zeroed data is
-// cleared, so it lives among the data.
+// 1 where the messages go out romanised, and 1 where DOS's names are
+// Shift_JIS. Set before the zeroed data is cleared, so they live among the
+// data.
         .section .data
-        .globl dos_romaji
+        .globl dos_romaji, dos_shift_jis
 dos_romaji:
+        .byte   0
+dos_shift_jis:
         .byte   0
