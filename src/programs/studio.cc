@@ -90,9 +90,9 @@ class given_target {
       return;
     }
     target_.take_holder(file_of(id, size));
-    failure_ = locator_.locate(target_, static_cast<std::int64_t>(size), name,
-                               "", text_encoding::unicode, plain_file::is_target,
-                               choice);
+    failure_ =
+        locator_.locate(target_, static_cast<std::int64_t>(size), name, "",
+                        text_encoding::unicode, plain_file::is_target, choice);
     found_paths.clear();
     for (const std::string& path : locator_.paths())
       found_paths += path + "\n";
@@ -155,13 +155,21 @@ EMSCRIPTEN_KEEPALIVE const char* studio_said() {
   return said.c_str();
 }
 
+// The words of message `m` said of `subject`, as studio_said gives them:
+// for a file the page could not hand to the core at all.
+EMSCRIPTEN_KEEPALIVE const char* studio_say(int m, const char* subject) {
+  said.clear();
+  if (m >= 0 && m < message_count)
+    answer(outcome{static_cast<message>(m), subject});
+  return said.c_str();
+}
+
 // A palette file's colours, as rid reads them.
 EMSCRIPTEN_KEEPALIVE int studio_read_palette(int file, double size,
                                              const char* name,
                                              unsigned char* rgb) {
   file_colours palette;
-  return answer(read_palette(file_of(file, size), name, palette), palette,
-                rgb);
+  return answer(read_palette(file_of(file, size), name, palette), palette, rgb);
 }
 
 // Colours written as text, as rid-make reads them; `line` for a refusal
