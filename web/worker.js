@@ -66,6 +66,9 @@ studio.worker = (() => {
         Module.HEAPU8.set(bytes, into + got);
         got += bytes.length;
       }
+      // Ending short of its size, the file has changed since it was chosen:
+      // Firefox reads what is there now, where Chromium refuses.
+      if (got < Math.min(size, file.blob.size - at)) return -1;
       for (const w of file.writes) {
         const from = Math.max(w.at, at);
         const to = Math.min(w.at + w.bytes.length, at + got);
