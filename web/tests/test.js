@@ -281,6 +281,7 @@ async function drive(page, browserName, work, downloads) {
     await chooser.accept([file]);
     await page.evaluate(() => window.__changed.then(() => true));
     await page.waitForSelector('#message:not([aria-busy])');
+    return file;
   }
   const status = () => page.evaluate(() => ({
     name: document.getElementById('message').dataset.message || '',
@@ -369,6 +370,11 @@ async function drive(page, browserName, work, downloads) {
   check('each meaning the page gives is of a kind of the core\'s messages, the same in both languages',
     unknown.length === 0 && same(meanings.en, meanings.ja) &&
     ['partly_rewritten', 'image_read_only'].every((k) => meanings.en.includes(k)), JSON.stringify({ unknown, ...meanings }));
+
+  // The core's words for a file the page could not hand it, as the
+  // programs say them.
+  const said = await page.evaluate(() => studio.core.say('unreadable', '夕焼け.RGB'));
+  check('the core words a file it was never given', said === '夕焼け.RGB を読み込めません.\n', JSON.stringify(said));
 
   // Before any file: nothing to edit in sight, nothing to download.
   const workspace = await page.$eval('#workspace', (w) => ({ display: getComputedStyle(w).display, height: w.offsetHeight }));
@@ -778,6 +784,19 @@ async function drive(page, browserName, work, downloads) {
   Buffer.from(sea.map(([r, g, b]) => [g, r, b]).flat()).copy(edgeWanted, SLICE - 4 + 16);
   check('and installing patches that block alone', edgeInstalled.bytes.equals(edgeWanted),
     `${edgeInstalled.bytes.length} bytes`);
+  // VQ.EXE changed on disk since it was opened cannot be read again to
+  // install into: the core says so of VQ.EXE, and nothing is downloaded.
+  const gone = await open('#target-file', 'GONE.EXE', exe);
+  fs.writeFileSync(gone, Buffer.alloc(10));
+  await page.focus('#install');
+  await page.keyboard.press('Enter');
+  await sleep(1000);
+  const goneFiles = fs.readdirSync(downloads);
+  goneFiles.forEach((f) => fs.rmSync(path.join(downloads, f), { force: true }));
+  s = await status();
+  check('installing into a VQ.EXE changed since it was opened says it cannot be read, downloading nothing',
+    goneFiles.length === 0 && s.name === 'unreadable' && s.text.includes('VQ.exe を読み込めません.') &&
+    s.text.includes('as VQ.EXE'), JSON.stringify({ goneFiles, text: s.text }));
   await open('#target-file', 'VQ.EXE', exe);
   await page.$eval('#revert', (b) => b.click());
 
