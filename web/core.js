@@ -98,9 +98,14 @@ studio.core = (() => {
       return (await reading('studio_holds_target', [id, size], [], [])).result === 1;
     },
     listing: (rgb) => Module.UTF8ToString(call('studio_listing', [], [rgb], []).result),
-    // The words of the message `name` said of `subject`, for a file the
-    // core was never given.
-    say: (name, subject) => Module.UTF8ToString(call('studio_say', [studio.core.id(name)], [cString(subject)], []).result),
+    // The words of the message `name` said of `subject` (null: VQ.EXE
+    // itself), for a file the core was never given.
+    say(name, subject) {
+      const id = studio.core.id(name);
+      const said = subject === null ? Module.ccall('studio_say', 'number', ['number', 'number'], [id, 0])
+        : call('studio_say', [id], [cString(subject)], []).result;
+      return Module.UTF8ToString(said);
+    },
     name: (id) => text('studio_message_name', id),
     succeeded: (id) => Module.ccall('studio_succeeded', 'number', ['number'], [id]) === 1,
     // The id of a message by its name: the table ends where names do.

@@ -139,16 +139,17 @@ studio.page = () => {
   }
   const ask = studio.worker.ask;
 
-  // The core's words for a file it was never given, which it cannot read.
-  const unreadable = (file, about) =>
-    view.showCore({ id: core.id('unreadable'), said: core.say('unreadable', file.name), about });
+  // The core's words for a file it was never given, which it cannot read:
+  // `subject` as its messages name one, none for VQ.EXE itself.
+  const unreadable = (subject, about, target) =>
+    view.showCore({ id: core.id('unreadable'), said: core.say('unreadable', subject), about, target });
 
   // `file` is VQ.EXE or a disk image that holds it; `choice` picks one of
   // an image's several.
   function openExe(file, choice = -1) {
     view.beside(ui.targetFile);
     return reading('exe', file, () => ask('exe', { blob: file, name: file.name, choice }),
-      (found) => useExe(file, found, choice), () => unreadable(file, 'exe'));
+      (found) => useExe(file, found, choice), () => unreadable(null, 'exe', file.name));
   }
 
   // The name the page's notes give the VQ.EXE inside an image, as the
@@ -159,7 +160,7 @@ studio.page = () => {
   function openPalette(file, named = true) {
     view.beside(ui.paletteFile);
     return reading('palette', file, () => ask('palette', { blob: file, name: file.name }),
-      (got) => usePalette(file, got, named), () => unreadable(file, 'palette'));
+      (got) => usePalette(file, got, named), () => unreadable(file.name, 'palette'));
   }
 
   // Colours the user loaded or edited, rather than a VQ.EXE's own as opened.
@@ -317,7 +318,7 @@ studio.page = () => {
     try {
       patched = await ask('patch', { blob: exe.file, name: exe.name, rgb: Uint8Array.from(state.colours), choice: exe.choice });
     } catch (e) {
-      return unreadable(exe.file, about);
+      return unreadable(exe.path ? exe.shown : null, about, exe.name);
     }
     view.showCore({ id: patched.id, said: patched.said, about });
     if (!core.succeeded(patched.id)) return;

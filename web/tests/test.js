@@ -373,8 +373,9 @@ async function drive(page, browserName, work, downloads) {
 
   // The core's words for a file the page could not hand it, as the
   // programs say them.
-  const said = await page.evaluate(() => studio.core.say('unreadable', '夕焼け.RGB'));
-  check('the core words a file it was never given', said === '夕焼け.RGB を読み込めません.\n', JSON.stringify(said));
+  const said = await page.evaluate(() => [studio.core.say('unreadable', '夕焼け.RGB'), studio.core.say('unreadable', null)]);
+  check('the core words a file it was never given', same(said, ['夕焼け.RGB を読み込めません.\n', 'VQ.exe を読み込めません.\n']),
+    JSON.stringify(said));
 
   // Before any file: nothing to edit in sight, nothing to download.
   const workspace = await page.$eval('#workspace', (w) => ({ display: getComputedStyle(w).display, height: w.offsetHeight }));
