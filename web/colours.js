@@ -1,16 +1,21 @@
 // The colours as the page handles them: 48 bytes in the palette file's
-// order (red, green, blue of colour 0, then 1...), each a level 0-15 that
-// the program shows as k*17, any larger byte at full strength.
+// order (red, green, blue of colour 0, then 1...), each a level that the
+// program shows as the core says. The levels are asked of the core as they
+// are needed: this file is read before the core is ready.
 studio.colours = (() => {
   'use strict';
 
-  const BRIGHTEST = 0x0f;
   const DIGITS = '0123456789ABCDEF';
   const hex2 = (v) => v.toString(16).padStart(2, '0');
-  const shown = (v) => (v <= BRIGHTEST ? v * 17 : 255);
+  // The brightest level; a larger byte shows at full strength.
+  const brightest = () => Module._studio_brightest();
+  // A byte as 24-bit colour shows it.
+  const shown = (v) => Module._studio_shown_level(v);
+  // The level nearest a 0-255 value, as rid-make takes one.
+  const nearest = (v) => Module._studio_nearest_level(v);
 
   // The colours as the text formats rid-make reads back into the same 48
-  // bytes: each level k written as k*17, which it divides by 17 again.
+  // bytes: each level written as it shows, which it takes back to the level.
   const FORMATS = {
     gpl: (name, rgb) => `GIMP Palette\nName: ${name}\nColumns: 4\n#\n` +
       rgb.map((c, k) => c.map((v) => String(v).padStart(3)).join(' ') + `\tColour ${DIGITS[k]}\n`).join(''),
@@ -19,11 +24,13 @@ studio.colours = (() => {
   };
 
   return {
-    BRIGHTEST,
+    brightest,
     DIGITS,
     CHANNELS: ['red', 'green', 'blue'],
     hex2,
     shown,
+    // Whether the byte is past the brightest level, which the page marks.
+    past: (v) => v > brightest(),
     same: (a, b) => a.length === b.length && a.every((v, i) => v === b[i]),
     // Colour k's red, green and blue.
     of: (colours, k) => [colours[3 * k], colours[3 * k + 1], colours[3 * k + 2]],
@@ -33,19 +40,19 @@ studio.colours = (() => {
       return m ? parseInt(m[1], 16) : NaN;
     },
     // A colour typed as a code: #rgb, each digit a level, or #rrggbb, each
-    // 0-255 value the nearest level (v/17 rounded, as rid-make takes it).
+    // 0-255 value the nearest level.
     typed(text) {
       const t = text.trim().replace(/^#/, '');
       if (/^[0-9a-f]{3}$/i.test(t)) return [...t].map((d) => parseInt(d, 16));
-      if (/^[0-9a-f]{6}$/i.test(t)) return [0, 2, 4].map((i) => Math.round(parseInt(t.slice(i, i + 2), 16) / 17));
+      if (/^[0-9a-f]{6}$/i.test(t)) return [0, 2, 4].map((i) => nearest(parseInt(t.slice(i, i + 2), 16)));
       return null;
     },
-    // The colours in one of FORMATS' kinds, or null where a value past 15
-    // has no code.
+    // The colours in one of FORMATS' kinds, or null where a value past the
+    // brightest has no code.
     written(kind, name, colours) {
-      if (colours.some((v) => v > BRIGHTEST)) return null;
+      if (colours.some((v) => v > brightest())) return null;
       const rgb = [];
-      for (let k = 0; k < 48; k += 3) rgb.push([...colours.slice(k, k + 3)].map((v) => v * 17));
+      for (let k = 0; k < 48; k += 3) rgb.push([...colours.slice(k, k + 3)].map(shown));
       return FORMATS[kind](name, rgb);
     },
   };

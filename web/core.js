@@ -59,6 +59,8 @@ studio.core = (() => {
   }
 
   const number = (bytes, get) => new DataView(bytes.buffer)[get](0, true);
+  // A name as the core takes one: UTF-8, ending in NUL.
+  const cString = (text) => new TextEncoder().encode(text + '\0');
   // The paths the last find or patch found inside a disk image, as its
   // volume stores their names: in Shift_JIS.
   function paths() {
@@ -68,29 +70,43 @@ studio.core = (() => {
     return text.split('\n').filter((line) => line);
   }
   const text = (name, id) => Module.UTF8ToString(Module.ccall(name, 'number', ['number'], [id]));
+  // The last call's message, its subject in place, as the programs print it.
+  const said = () => Module.UTF8ToString(Module.ccall('studio_said', 'number', [], []));
 
   return {
-    // The file `id` of `size` bytes, as the worker holds it: VQ.EXE, or a
-    // disk image holding it (`choice` picks one of several).
-    async find(id, size, choice) {
-      const r = await reading('studio_find', [id, size, choice], [], [48, 8]);
-      return { id: r.result, rgb: r.outputs[0], blockAt: number(r.outputs[1], 'getFloat64'), paths: paths() };
+    // The file `id` of `size` bytes, as the worker holds it, `name` to the
+    // user: VQ.EXE, or a disk image holding it (`choice` picks one of
+    // several).
+    async find(id, size, choice, name) {
+      const r = await reading('studio_find', [id, size, choice], [cString(name)], [48, 8]);
+      return { id: r.result, said: said(), rgb: r.outputs[0], blockAt: number(r.outputs[1], 'getFloat64'), paths: paths() };
     },
-    async patch(id, size, choice, rgb) {
-      const r = await reading('studio_patch', [id, size, choice], [rgb], []);
-      return { id: r.result, paths: paths() };
+    async patch(id, size, choice, name, rgb) {
+      const r = await reading('studio_patch', [id, size, choice], [cString(name), rgb], []);
+      return { id: r.result, said: said(), paths: paths() };
     },
-    async readPalette(id, size) {
-      const r = await reading('studio_read_palette', [id, size], [], [48]);
-      return { id: r.result, rgb: r.outputs[0] };
+    async readPalette(id, size, name) {
+      const r = await reading('studio_read_palette', [id, size], [cString(name)], [48]);
+      return { id: r.result, said: said(), rgb: r.outputs[0] };
     },
-    async readList(id, size) {
-      const r = await reading('studio_read_list', [id, size], [], [48, 4]);
-      return { id: r.result, rgb: r.outputs[0], line: number(r.outputs[1], 'getInt32') };
+    async readList(id, size, name) {
+      const r = await reading('studio_read_list', [id, size], [cString(name)], [48, 4]);
+      return { id: r.result, said: said(), rgb: r.outputs[0], line: number(r.outputs[1], 'getInt32') };
+    },
+    // Whether the file holds VQ.EXE: a DOS program, or a disk image.
+    async holdsTarget(id, size) {
+      return (await reading('studio_holds_target', [id, size], [], [])).result === 1;
     },
     listing: (rgb) => Module.UTF8ToString(call('studio_listing', [], [rgb], []).result),
+    // The words of the message `name` said of `subject` (null: VQ.EXE
+    // itself), for a file the core was never given.
+    say(name, subject) {
+      const id = studio.core.id(name);
+      const said = subject === null ? Module.ccall('studio_say', 'number', ['number', 'number'], [id, 0])
+        : call('studio_say', [id], [cString(subject)], []).result;
+      return Module.UTF8ToString(said);
+    },
     name: (id) => text('studio_message_name', id),
-    text: (id) => text('studio_message', id),
     succeeded: (id) => Module.ccall('studio_succeeded', 'number', ['number'], [id]) === 1,
     // The id of a message by its name: the table ends where names do.
     id(name) {

@@ -4,12 +4,9 @@
 studio.page = () => {
   'use strict';
 
-  const { BRIGHTEST, CHANNELS, same } = studio.colours;
+  const { brightest, past, CHANNELS, same } = studio.colours;
   const core = studio.core;
   const words = () => studio.words.now();
-  // What a dropped file named so is opened as: VQ.EXE, or a disk image
-  // that holds it (the core tells which by its content).
-  const TARGETS = /\.(exe|hdi|nhd|thd|fdi|d88|d98|88d|98d|hdm|xdf|img|dup|hdd|fdd)$/i;
 
   const state = {
     exe: null,          // { name, file, path, shown, choice, blockAt, sha, installedSha } of a VQ.EXE with a palette block
@@ -100,7 +97,7 @@ studio.page = () => {
   }
 
   function setChannel(c, value) {
-    const v = Math.max(0, Math.min(BRIGHTEST, Math.round(Number(value))));
+    const v = Math.max(0, Math.min(brightest(), Math.round(Number(value))));
     if (Number.isNaN(v)) return;
     const i = 3 * state.selected + c;
     if (state.colours[i] === v) return;
@@ -111,15 +108,23 @@ studio.page = () => {
   }
 
   // A file is read in the worker, which takes a while for a large one; the
-  // message is busy until every read has ended. Of two files opened for the
-  // same slot, the last opened wins, whichever is read first.
-  const opened = { exe: 0, palette: 0, screen: 0 };
+  // message is busy until every read has ended.
   let reads = 0;
-  async function reading(slot, file, read, use, unreadable) {
-    const ticket = ++opened[slot];
+  async function busy(work) {
     reads++;
     ui.message.setAttribute('aria-busy', 'true');
     try {
+      return await work();
+    } finally {
+      if (--reads === 0) ui.message.removeAttribute('aria-busy');
+    }
+  }
+  // Of two files opened for the same slot, the last opened wins, whichever
+  // is read first.
+  const opened = { exe: 0, palette: 0, screen: 0 };
+  function reading(slot, file, read, use, unreadable) {
+    const ticket = ++opened[slot];
+    return busy(async () => {
       let got;
       try {
         got = await read();
@@ -130,28 +135,32 @@ studio.page = () => {
         return;
       }
       if (ticket === opened[slot]) use(got);
-    } finally {
-      if (--reads === 0) ui.message.removeAttribute('aria-busy');
-    }
+    });
   }
   const ask = studio.worker.ask;
+
+  // The core's words for a file it was never given, which it cannot read:
+  // `subject` as its messages name one, none for VQ.EXE itself.
+  const unreadable = (subject, about, target) =>
+    view.showCore({ id: core.id('unreadable'), said: core.say('unreadable', subject), about, target });
 
   // `file` is VQ.EXE or a disk image that holds it; `choice` picks one of
   // an image's several.
   function openExe(file, choice = -1) {
     view.beside(ui.targetFile);
-    return reading('exe', file, () => ask('exe', { blob: file, choice }), (found) => useExe(file, found, choice),
-      () => view.showCore(core.id('target_unreadable'), file.name));
+    return reading('exe', file, () => ask('exe', { blob: file, name: file.name, choice }),
+      (found) => useExe(file, found, choice), () => unreadable(null, 'exe', file.name));
   }
 
-  // The name the messages give the VQ.EXE inside an image: IMAGE::PATH.
+  // The name the page's notes give the VQ.EXE inside an image, as the
+  // core's messages do: IMAGE::PATH.
   const inImage = (file, paths) => (paths.length === 1 ? `${file.name}::${paths[0]}` : file.name);
 
   // `named`: the palette's name is taken from the file's.
   function openPalette(file, named = true) {
     view.beside(ui.paletteFile);
-    return reading('palette', file, () => ask('palette', file), (got) => usePalette(file, got, named),
-      () => view.showCore(core.id('palette_unreadable'), file.name));
+    return reading('palette', file, () => ask('palette', { blob: file, name: file.name }),
+      (got) => usePalette(file, got, named), () => unreadable(file.name, 'palette'));
   }
 
   // Colours the user loaded or edited, rather than a VQ.EXE's own as opened.
@@ -162,16 +171,17 @@ studio.page = () => {
   // A VQ.EXE that cannot be used leaves what was open as it was. One that
   // can keeps the colours the user chose; its own become the original.
   function useExe(file, found, choice) {
+    const about = found.paths.length ? 'image' : 'exe';
     if (core.name(found.id) === 'several_targets') {
       state.choosing = { file, paths: found.paths };
       view.render();
-      view.showCore(found.id, found.paths.map((p) => `${file.name}::${p}`).join('\n'), file.name);
+      view.showCore({ id: found.id, said: found.said, about, target: file.name });
       return;
     }
     state.choosing = null;
     if (!core.succeeded(found.id)) {
       view.render();
-      view.showCore(found.id, inImage(file, found.paths), file.name);
+      view.showCore({ id: found.id, said: found.said, about, target: file.name });
       return;
     }
     const keep = chosenColours();
@@ -194,8 +204,7 @@ studio.page = () => {
 
   function usePalette(file, got, named) {
     if (!core.succeeded(got.id)) {
-      // The core gives a line for a refusal that names one.
-      view.showCore(got.id, !got.binary && got.line > 0 ? file.name + ':' + got.line : file.name);
+      view.showCore({ id: got.id, said: got.said, about: 'palette' });
       return;
     }
     const base = file.name.replace(/\.[^.]*$/, '').replace(/[^A-Za-z0-9_-]/g, '').slice(0, 8);
@@ -206,9 +215,9 @@ studio.page = () => {
     // A VGA's palette holds 0 to 63: shown as it is, most of it would be
     // white. Said, with the division offered, never done unasked.
     const max = Math.max(...got.rgb);
-    if (got.binary && max > BRIGHTEST && max <= 63) {
+    if (got.binary && past(max) && max <= 63) {
       let over = 0;
-      for (let k = 0; k < 48; k += 3) if (got.rgb.slice(k, k + 3).some((v) => v > BRIGHTEST)) over++;
+      for (let k = 0; k < 48; k += 3) if (got.rgb.slice(k, k + 3).some(past)) over++;
       return view.showNote('vga_levels', { name: file.name, max, over }, 'bad');
     }
     view.showNote('opened_palette', file.name, 'good');
@@ -250,13 +259,20 @@ studio.page = () => {
     view.showNote('screenshot_read', note, read.alike.length ? '' : 'good');
   }
 
+  // Dropped files, by what each is, whatever its name: VQ.EXE or a disk
+  // image as the core tells one by its content, else a picture by its type,
+  // else a palette. VQ.EXE first, so that a palette dropped with it is not
+  // replaced by its colours; pictures last, matched to its colours. Busy
+  // from the drop on, while the core looks at each.
   function openFiles(files) {
-    // By what each is: VQ.EXE first, so that a palette dropped with it is
-    // not replaced by its colours; pictures last, matched to its colours.
-    const kind = (f) => (TARGETS.test(f.name) ? 0 : /^image\//.test(f.type) ? 2 : 1);
-    const list = [...files].sort((a, b) => kind(a) - kind(b));
+    const list = [...files];
     const open = [openExe, openPalette, openScreenshot];
-    return list.reduce((done, f) => done.then(() => open[kind(f)](f)), Promise.resolve());
+    return busy(async () => {
+      const kinds = await Promise.all(list.map(async (f) =>
+        ((await ask('holds', f).catch(() => false)) ? 0 : /^image\//.test(f.type) ? 2 : 1)));
+      const order = list.map((f, i) => i).sort((a, b) => kinds[a] - kinds[b]);
+      for (const i of order) await open[kinds[i]](list[i]);
+    });
   }
 
   function download(blob, name) {
@@ -296,14 +312,15 @@ studio.page = () => {
     if (!state.exe) return view.showNote('no_exe', null, 'bad');
     // VQ.EXE's own colours were found as it opened.
     const exe = state.exe;
+    const about = exe.path ? 'image' : 'exe';
     if (same(state.colours, state.original)) return view.showNote('unchanged', exe.shown, 'bad');
     let patched;
     try {
-      patched = await ask('patch', { blob: exe.file, rgb: Uint8Array.from(state.colours), choice: exe.choice });
+      patched = await ask('patch', { blob: exe.file, name: exe.name, rgb: Uint8Array.from(state.colours), choice: exe.choice });
     } catch (e) {
-      return view.showCore(core.id('target_unreadable'), exe.name);
+      return unreadable(exe.path ? exe.shown : null, about, exe.name);
     }
-    view.showCore(patched.id, exe.shown);
+    view.showCore({ id: patched.id, said: patched.said, about });
     if (!core.succeeded(patched.id)) return;
     const installed = studio.worker.written(exe.file, patched.writes);
     download(installed, exe.name);

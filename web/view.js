@@ -5,7 +5,7 @@
 studio.view = (state, ui, act) => {
   'use strict';
 
-  const { BRIGHTEST, DIGITS, CHANNELS, hex2, shown } = studio.colours;
+  const { brightest, past, DIGITS, CHANNELS, hex2, shown } = studio.colours;
   const core = studio.core;
   const words = () => studio.words.now();
   const colourOf = (k) => studio.colours.of(state.colours, k);
@@ -67,8 +67,8 @@ studio.view = (state, ui, act) => {
     if (state.screen) ui.screenSlot.textContent = words().screenshot_slot(state.screen);
   }
 
-  // Each colour's code, #rgb; a value past f shows as f, as the program
-  // shows it.
+  // Each colour's code, #rgb; a value past the brightest shows as the
+  // brightest, as the program shows it.
   function renderCodes() {
     if (!ui.codes.children.length) {
       for (let k = 0; k < 16; k++) {
@@ -92,7 +92,7 @@ studio.view = (state, ui, act) => {
     [...ui.codes.querySelectorAll('input')].forEach((input, k) => {
       input.setAttribute('aria-label', words().code_label(DIGITS[k]));
       if (document.activeElement === input && input.getAttribute('aria-invalid') === 'true') return;
-      input.value = '#' + colourOf(k).map((v) => Math.min(v, BRIGHTEST).toString(16)).join('');
+      input.value = '#' + colourOf(k).map((v) => Math.min(v, brightest()).toString(16)).join('');
       input.removeAttribute('aria-invalid');
     });
   }
@@ -120,11 +120,11 @@ studio.view = (state, ui, act) => {
       label.replaceChildren(index);
       values.forEach((v) => {
         const span = document.createElement('span');
-        span.textContent = hex2(v) + (v > BRIGHTEST ? '!' : '');
-        if (v > BRIGHTEST) span.className = 'over';
+        span.textContent = hex2(v) + (past(v) ? '!' : '');
+        if (past(v)) span.className = 'over';
         label.append(' ', span);
       });
-      b.setAttribute('aria-label', words().swatch(DIGITS[k], ...values.map((v) => hex2(v) + (v > BRIGHTEST ? ' !' : ''))));
+      b.setAttribute('aria-label', words().swatch(DIGITS[k], ...values.map((v) => hex2(v) + (past(v) ? ' !' : ''))));
       b.setAttribute('aria-checked', String(k === state.selected));
       b.tabIndex = k === state.selected ? 0 : -1;
     });
@@ -137,14 +137,14 @@ studio.view = (state, ui, act) => {
     ui.selectedChip.style.background = css(k);
     if (document.activeElement !== ui.picker) ui.picker.value = '#' + values.map((v) => hex2(shown(v))).join('');
     values.forEach((v, c) => {
-      const level = Math.min(v, BRIGHTEST);
+      const level = Math.min(v, brightest());
       // Leave a field alone while someone types into it.
       const typing = document.activeElement === ui.numbers[c] && studio.colours.typedLevel(ui.numbers[c].value) === v;
       if (!typing) ui.numbers[c].value = level.toString(16);
       ui.ranges[c].value = level;
-      ui.ranges[c].setAttribute('aria-valuetext', v > BRIGHTEST ? hex2(v) + ' !' : String(level));
+      ui.ranges[c].setAttribute('aria-valuetext', past(v) ? hex2(v) + ' !' : String(level));
     });
-    const over = values.map((v, c) => (v > BRIGHTEST ? words()[CHANNELS[c]] : null)).filter(Boolean);
+    const over = values.map((v, c) => (past(v) ? words()[CHANNELS[c]] : null)).filter(Boolean);
     ui.selectedNote.textContent = over.length ? words().over_note(over.join(studio.words.lang === 'ja' ? '・' : ', ')) : '';
   }
 
@@ -182,23 +182,30 @@ studio.view = (state, ui, act) => {
   }
   const oneColumn = window.matchMedia('(max-width: 59.99rem)');
 
-  // A message of the core: its Japanese text as the programs write it, with
-  // the file's name in place, and what it means in the page's language.
-  // `target`, where given, is the file the message's "VQ.exe" stands for,
-  // named before the meaning.
-  function showCore(id, name, target) {
-    state.lastMessage = { kind: 'core', id, name, target };
-    const messageName = core.name(id);
-    const text = core.text(id).replace('%s', name || '').trim();
-    const meaning = (target ? target + ': ' : '') + (words().meanings[messageName] || words().other_meaning);
-    ui.message.className = core.succeeded(id) ? 'good' : 'bad';
+  // What a message of the core means, in the page's language, for the file
+  // it was about: `about` is 'exe' (VQ.EXE itself), 'image' (VQ.EXE inside
+  // a disk image) or 'palette', where the page says one differently.
+  function meaning(name, about) {
+    const m = words().meanings[name];
+    if (!m) return words().other_meaning;
+    return typeof m === 'string' ? m : m[about] || m.exe;
+  }
+
+  // A message of the core, `m`: { id, said, about, target }. Its text as the
+  // core gives it, in Japanese as the programs print it with its subject in
+  // place, and what it means. `target`, where given, is the file the
+  // message's "VQ.exe" stands for, named before the meaning.
+  function showCore(m) {
+    state.lastMessage = Object.assign({ kind: 'core' }, m);
+    const messageName = core.name(m.id);
+    ui.message.className = core.succeeded(m.id) ? 'good' : 'bad';
     ui.message.dataset.message = messageName;
     const line = document.createElement('p');
     line.className = 'core';
     line.lang = 'ja';
-    line.textContent = text;
+    line.textContent = m.said.trim();
     const explained = document.createElement('p');
-    explained.textContent = meaning;
+    explained.textContent = (m.target ? m.target + ': ' : '') + meaning(messageName, m.about);
     ui.message.replaceChildren(line, explained);
     revealAnswer();
   }
@@ -248,7 +255,7 @@ studio.view = (state, ui, act) => {
   function showLast() {
     const m = state.lastMessage;
     if (!m) return;
-    if (m.kind === 'core') showCore(m.id, m.name, m.target);
+    if (m.kind === 'core') showCore(m);
     else showNote(m.key, m.arg, m.tone);
   }
 

@@ -50,7 +50,7 @@ studio.worker = (() => {
     }
   }
 
-  // The core's reads and writes (src/web/platform-web.cc). A read where the
+  // The core's reads and writes (src/platform/web/files.cc). A read where the
   // last ended goes on with the same stream.
   async function read(id, at, size, into) {
     const file = files.get(id);
@@ -66,6 +66,9 @@ studio.worker = (() => {
         Module.HEAPU8.set(bytes, into + got);
         got += bytes.length;
       }
+      // Ending short of its size, the file has changed since it was chosen:
+      // Firefox reads what is there now, where Chromium refuses.
+      if (got < Math.min(size, file.blob.size - at)) return -1;
       for (const w of file.writes) {
         const from = Math.max(w.at, at);
         const to = Math.min(w.at + w.bytes.length, at + got);
@@ -99,15 +102,18 @@ studio.worker = (() => {
 
   const core = studio.core;
   const calls = {
-    exe: ({ blob, choice }) => holding(blob, (id) => core.find(id, blob.size, choice)),
+    // Whether the file is VQ.EXE or a disk image, as the core tells one.
+    holds: (blob) => holding(blob, (id) => core.holdsTarget(id, blob.size)),
+    exe: ({ blob, name, choice }) => holding(blob, (id) => core.find(id, blob.size, choice, name)),
     // The writes are the patched file's difference from the one given.
-    patch: ({ blob, rgb, choice }) => holding(blob, async (id, file) =>
-      Object.assign(await core.patch(id, blob.size, choice, rgb), { writes: file.writes })),
+    patch: ({ blob, name, rgb, choice }) => holding(blob, async (id, file) =>
+      Object.assign(await core.patch(id, blob.size, choice, name, rgb), { writes: file.writes })),
     // Told by content, whatever the name: text as rid-make reads a list,
     // anything else as rid reads a palette file.
-    async palette(blob) {
+    async palette({ blob, name }) {
       const binary = !(await everySlice(blob, isText));
-      const got = await holding(blob, (id) => (binary ? core.readPalette(id, blob.size) : core.readList(id, blob.size)));
+      const got = await holding(blob, (id) =>
+        (binary ? core.readPalette(id, blob.size, name) : core.readList(id, blob.size, name)));
       return Object.assign(got, { binary });
     },
     async sha256(blob) {

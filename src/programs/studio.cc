@@ -155,6 +155,15 @@ EMSCRIPTEN_KEEPALIVE const char* studio_said() {
   return said.c_str();
 }
 
+// The words of message `m` said of `subject`, as studio_said gives them:
+// for a file the page could not hand to the core at all.
+EMSCRIPTEN_KEEPALIVE const char* studio_say(int m, const char* subject) {
+  said.clear();
+  if (m >= 0 && m < message_count)
+    answer(outcome{static_cast<message>(m), subject});
+  return said.c_str();
+}
+
 // A palette file's colours, as rid reads them.
 EMSCRIPTEN_KEEPALIVE int studio_read_palette(int file, double size,
                                              const char* name,

@@ -281,6 +281,7 @@ async function drive(page, browserName, work, downloads) {
     await chooser.accept([file]);
     await page.evaluate(() => window.__changed.then(() => true));
     await page.waitForSelector('#message:not([aria-busy])');
+    return file;
   }
   const status = () => page.evaluate(() => ({
     name: document.getElementById('message').dataset.message || '',
@@ -349,6 +350,32 @@ async function drive(page, browserName, work, downloads) {
     const s = await status();
     return { ok: disabled && files.length === 0 && s.tone === 'bad' && s.text.trim() !== '', detail: JSON.stringify({ disabled, files, message: s.text }) };
   }
+
+  // The page's meanings are kinds of the core's messages, in both
+  // languages alike, and a meaning of several wordings has the same ones in
+  // each.
+  const meanings = await page.evaluate(() => {
+    const kinds = [];
+    for (let id = 0; studio.core.name(id) !== ''; id++) kinds.push(studio.core.name(id));
+    const was = studio.words.lang;
+    const of = (lang) => {
+      studio.words.lang = lang;
+      return Object.entries(studio.words.now().meanings).map(([k, m]) => k + (typeof m === 'string' ? '' : ':' + Object.keys(m)));
+    };
+    const got = { kinds, en: of('en'), ja: of('ja') };
+    studio.words.lang = was;
+    return got;
+  });
+  const unknown = meanings.en.filter((m) => !meanings.kinds.includes(m.split(':')[0]));
+  check('each meaning the page gives is of a kind of the core\'s messages, the same in both languages',
+    unknown.length === 0 && same(meanings.en, meanings.ja) &&
+    ['partly_rewritten', 'image_read_only'].every((k) => meanings.en.includes(k)), JSON.stringify({ unknown, ...meanings }));
+
+  // The core's words for a file the page could not hand it, as the
+  // programs say them.
+  const said = await page.evaluate(() => [studio.core.say('unreadable', '夕焼け.RGB'), studio.core.say('unreadable', null)]);
+  check('the core words a file it was never given', same(said, ['夕焼け.RGB を読み込めません.\n', 'VQ.exe を読み込めません.\n']),
+    JSON.stringify(said));
 
   // Before any file: nothing to edit in sight, nothing to download.
   const workspace = await page.$eval('#workspace', (w) => ({ display: getComputedStyle(w).display, height: w.offsetHeight }));
@@ -578,7 +605,8 @@ async function drive(page, browserName, work, downloads) {
   check('the install\'s answer shows just below its button, in sight', near.gap >= 0 && near.gap < 120 &&
     near.inView && near.regions === 1, JSON.stringify(near));
   check('installing downloads VQ.EXE patched as rid patches it', installed.name === 'VQ.EXE' &&
-    installed.bytes.equals(expected) && s.name === 'rewritten' && s.text.includes('VQ.exe を書き換えました.'),
+    installed.bytes.equals(expected) && s.name === 'rewritten' && s.text.includes('VQ.exe を書き換えました.') &&
+    !s.text.includes('disk image'),
     `${installed.name}, ${installed.bytes.length} bytes, ${s.text}`);
 
   // Keep: the palette as NAME.RGB, VQ.EXE's own as ORIGINAL.RGB.
@@ -708,7 +736,9 @@ async function drive(page, browserName, work, downloads) {
       dt.items.add(file);
       document.dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
     };
+    // A DOS program, as the page tells a dropped VQ.EXE.
     const large = new Uint8Array(64 * 1024 * 1024);
+    large.set(new TextEncoder().encode('MZ'), 0);
     large.set(new TextEncoder().encode('pal98 grb\0'), large.length - 100);
     drop(new File([large], 'LARGE.EXE'));
     drop(new File([new Uint8Array(small)], 'SMALL.EXE'));
@@ -755,6 +785,19 @@ async function drive(page, browserName, work, downloads) {
   Buffer.from(sea.map(([r, g, b]) => [g, r, b]).flat()).copy(edgeWanted, SLICE - 4 + 16);
   check('and installing patches that block alone', edgeInstalled.bytes.equals(edgeWanted),
     `${edgeInstalled.bytes.length} bytes`);
+  // VQ.EXE changed on disk since it was opened cannot be read again to
+  // install into: the core says so of VQ.EXE, and nothing is downloaded.
+  const gone = await open('#target-file', 'GONE.EXE', exe);
+  fs.writeFileSync(gone, Buffer.alloc(10));
+  await page.focus('#install');
+  await page.keyboard.press('Enter');
+  await sleep(1000);
+  const goneFiles = fs.readdirSync(downloads);
+  goneFiles.forEach((f) => fs.rmSync(path.join(downloads, f), { force: true }));
+  s = await status();
+  check('installing into a VQ.EXE changed since it was opened says it cannot be read, downloading nothing',
+    goneFiles.length === 0 && s.name === 'unreadable' && s.text.includes('VQ.exe を読み込めません.') &&
+    s.text.includes('as VQ.EXE'), JSON.stringify({ goneFiles, text: s.text }));
   await open('#target-file', 'VQ.EXE', exe);
   await page.$eval('#revert', (b) => b.click());
 
@@ -779,8 +822,8 @@ async function drive(page, browserName, work, downloads) {
   seaBlock.copy(splitWanted, split.clusterAt(4), 10);
   s = await status();
   check('installing into it downloads the image with the 48 bytes where its clusters put them',
-    splitInstalled.name === 'SPLIT.HDI' && splitInstalled.bytes.equals(splitWanted) && s.name === 'image_rewritten' &&
-    s.text.includes('SPLIT.HDI::/VQ.EXE を書き換えました.'), `${splitInstalled.name} ${s.text}`);
+    splitInstalled.name === 'SPLIT.HDI' && splitInstalled.bytes.equals(splitWanted) && s.name === 'rewritten' &&
+    s.text.includes('SPLIT.HDI::/VQ.EXE を書き換えました.') && s.text.includes('your disk image'), `${splitInstalled.name} ${s.text}`);
   if (native) {
     const want = nativeMakes('rid-image', ['SPLIT.HDI', 'SEA.RGB'], { 'SPLIT.HDI': stage('SPLIT.HDI', split.image),
       'SEA.RGB': stage('SEA.RGB', seaBytes) }, 'SPLIT.HDI');
@@ -830,8 +873,38 @@ async function drive(page, browserName, work, downloads) {
     (await status()).text);
   await open('#target-file', 'NONE.HDI', hdiFloppy([]).image);
   s = await status();
-  check('an image without VQ.EXE says so, naming it', s.name === 'no_target_in_image' && s.text.includes('NONE.HDI'),
+  check('an image without VQ.EXE says so, naming it', s.name === 'no_target' && s.text.includes('NONE.HDI'),
     s.text);
+
+  // Dropped files are told by content, whatever their names: each VQ.EXE
+  // or disk image opens as VQ.EXE does, before the palette dropped with it
+  // (listed first), which then shows; a palette named as a program opens as
+  // a palette.
+  async function drop(files) {
+    await page.evaluate((files) => {
+      const dt = new DataTransfer();
+      files.forEach(({ name, bytes }) => dt.items.add(new File([new Uint8Array(bytes)], name)));
+      document.dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
+    }, files.map(({ name, bytes }) => ({ name, bytes: [...bytes] })));
+    await page.waitForSelector('#message:not([aria-busy])');
+  }
+  for (const [what, name, bytes, own, where] of [
+    ['an HDI named GAME.BIN', 'GAME.BIN', split.image, original, 'GAME.BIN, a disk image of'],
+    ['a D88 named DISK', 'DISK', splitD88, original, 'DISK, a disk image of'],
+    ['a VQ.EXE named vq.dat', 'vq.dat', makeExe(edgeColours), edgeColours, 'vq.dat: 700 bytes'],
+  ]) {
+    await drop([{ name: 'SEA.RGB', bytes: seaBytes }, { name, bytes }]);
+    const dropped = [await slot('#exe-slot'), await swatches()];
+    await page.$eval('#revert', (b) => b.click());
+    check(`${what}, dropped with a palette, opens as VQ.EXE, the palette's colours then shown`,
+      dropped[0].startsWith(where) && same(dropped[1], expectSwatches(sea)) && same(await swatches(), expectSwatches(own)),
+      `${dropped[0]} ${JSON.stringify(dropped[1])}`);
+  }
+  const reversed = sea.map((c) => c.map((v) => 15 - v));
+  await drop([{ name: 'PAL.EXE', bytes: fileOrder(reversed) }]);
+  check('a palette named PAL.EXE, dropped, opens as a palette', same(await swatches(), expectSwatches(reversed)) &&
+    (await slot('#exe-slot')).startsWith('vq.dat') && (await slot('#palette-slot')).startsWith('PAL.EXE'),
+    (await status()).text);
 
   // axe-core finds nothing to mend, at both ends and in both languages.
   await page.evaluate(fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8'));
