@@ -89,10 +89,11 @@ long read_at(os_file f, void* buffer, std::size_t size, std::int64_t offset) {
       int n =
           read_slice(p->id, static_cast<double>(from), slice_size, held.bytes);
       if (n < 0) return -1;
-      if (n == 0) break;
       held.id = p->id;
       held.at = from;
       held.size = n;
+      // The file, changed since it was given, ends before `at`.
+      if (from + n <= at) break;
     }
     std::size_t n = static_cast<std::size_t>(held.at + held.size - at);
     if (n > size - done) n = size - done;
