@@ -38,35 +38,19 @@ std::size_t take_volume_number(std::string& wanted) {
 image_search image_target::find(const std::string& wanted) {
   paths_.clear();
   chosen_.clear();
-  disk_ = &image_;
-  std::int64_t disk_size = size_;
-  std::vector<std::int64_t> offsets;
-  std::int64_t floppy_size = 0;  // a floppy's disk, without its header
-  if (auto d88 = d88_disk::open(image_, size_)) {
-    d88_.emplace(*d88);
-    disk_ = &*d88_;
-    disk_size = d88_->size();
-    floppy_size = disk_size;
-    offsets.push_back(0);
-  } else if (auto layout = read_disk_layout(image_, size_)) {
-    offsets = volume_offsets(image_, *layout);
-    if (layout->floppy)
-      floppy_size = static_cast<std::int64_t>(layout->cylinders) *
-                    layout->heads * layout->sectors * layout->sector_size;
-  } else {
-    return image_search::not_an_image;
-  }
+  if (!disk_.open(image_, size_)) return image_search::not_an_image;
 
   // Every VQ.EXE, with its volume's number, from 1.
   std::vector<std::pair<candidate, std::size_t>> found;
   std::size_t volumes = 0;
-  for (std::int64_t at : offsets) {
-    auto volume = read_fat_volume(*disk_, disk_size, at);
-    if (!volume && floppy_size)
-      volume = standard_floppy_volume(*disk_, floppy_size, disk_size, at);
+  for (std::int64_t at : disk_.volume_offsets()) {
+    auto volume = read_fat_volume(disk_.bytes(), disk_.size(), at);
+    if (!volume && disk_.floppy_size())
+      volume = standard_floppy_volume(disk_.bytes(), disk_.floppy_size(),
+                                      disk_.size(), at);
     if (!volume) continue;
     ++volumes;
-    auto files = find_files(*disk_, *volume, target_name);
+    auto files = find_files(disk_.bytes(), *volume, target_name);
     if (!files) return image_search::damaged;
     for (fat_file& f : *files)
       found.push_back({{*volume, std::move(f)}, volumes});
@@ -99,9 +83,9 @@ image_search image_target::take(std::size_t i) {
 }
 
 image_search image_target::open(const candidate& c) {
-  auto chain = file_chain(*disk_, c.volume, c.file);
+  auto chain = file_chain(disk_.bytes(), c.volume, c.file);
   if (!chain) return image_search::damaged;
-  file_.emplace(*disk_, c.volume, std::move(*chain), c.file.size);
+  file_.emplace(disk_.bytes(), c.volume, std::move(*chain), c.file.size);
   return image_search::found;
 }
 
@@ -132,8 +116,9 @@ message failure_of(image_search s) {
 bool holds_target(byte_source& file, std::int64_t size) {
   unsigned char head[2];
   const long got = file.read_at(head, sizeof head, 0);
+  disk_container disk;
   return (got > 0 && is_dos_program(head, static_cast<std::size_t>(got))) ||
-         d88_disk::open(file, size) || read_disk_layout(file, size);
+         disk.open(file, size);
 }
 
 std::optional<outcome> image_locator::locate(target& t, std::int64_t size,

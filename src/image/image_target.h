@@ -14,7 +14,7 @@
 #include "core/byte_source.h"
 #include "core/messages.h"
 #include "core/target.h"
-#include "image/disk_image.h"
+#include "image/disk_container.h"
 #include "image/fat_volume.h"
 #include "platform/text.h"
 
@@ -64,8 +64,7 @@ class image_target {
 
   read_back_source image_;
   std::int64_t size_;
-  std::optional<d88_disk> d88_;
-  byte_source* disk_ = &image_;    // the image, or its D88's sectors in order
+  disk_container disk_;
   std::vector<candidate> chosen_;  // each of paths()
   std::optional<fat_file_source> file_;
   std::vector<std::string> paths_;

@@ -1,0 +1,40 @@
+#ifndef RID_IMAGE_DISK_CONTAINER_H_
+#define RID_IMAGE_DISK_CONTAINER_H_
+
+// The disk inside an image file, whatever container holds it (a header
+// before the sectors, a D88's sectors in any order, or none at all): its
+// bytes in the disk's own order, and where its FAT volumes may begin.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "core/byte_source.h"
+#include "image/disk_image.h"
+
+class disk_container {
+ public:
+  // Opens the disk in `image`, `size` bytes long, kept open by the caller
+  // meanwhile; false where the file holds none that rid-image knows.
+  bool open(byte_source& image, std::int64_t size);
+
+  // After open: the disk's bytes and their count.
+  byte_source& bytes() { return *bytes_; }
+  std::int64_t size() const { return size_; }
+
+  // The disk's bytes where it is a floppy that DOS may have formatted
+  // without a BPB (floppy_formats.h); 0 for any other disk.
+  std::int64_t floppy_size() const { return floppy_size_; }
+
+  // Where its FAT volumes may begin, in bytes().
+  const std::vector<std::int64_t>& volume_offsets() const { return offsets_; }
+
+ private:
+  std::optional<d88_disk> d88_;
+  byte_source* bytes_ = nullptr;
+  std::int64_t size_ = 0;
+  std::int64_t floppy_size_ = 0;
+  std::vector<std::int64_t> offsets_;
+};
+
+#endif  // RID_IMAGE_DISK_CONTAINER_H_
