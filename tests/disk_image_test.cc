@@ -16,7 +16,9 @@
 #include "core/palette.h"
 #include "core/scan.h"
 #include "core/target.h"
+#include "image/disk_container.h"
 #include "image/fat_volume.h"
+#include "image/floppy_image.h"
 #include "image/image_target.h"
 #include "memory_image.h"
 
@@ -472,7 +474,7 @@ TEST(disk_image,
   std::vector<unsigned char> bytes = d88_of(v.image);
   const std::vector<unsigned char> before = bytes;
   memory_image file(bytes);
-  auto disk = d88_disk::open(file, static_cast<std::int64_t>(bytes.size()));
+  auto disk = floppy_image::open(file, static_cast<std::int64_t>(bytes.size()));
   ASSERT_TRUE(disk);
   ASSERT_EQ(disk->size(), 16 * 1024);
   std::vector<unsigned char> linear(16 * 1024);
@@ -492,7 +494,320 @@ TEST(disk_image,
   EXPECT_EQ(changed, 45u);
   // A size field other than the file's is no D88.
   put32(bytes, 0x1C, static_cast<std::uint32_t>(bytes.size()) + 1);
-  EXPECT_FALSE(d88_disk::open(file, static_cast<std::int64_t>(bytes.size())));
+  EXPECT_FALSE(
+      floppy_image::open(file, static_cast<std::int64_t>(bytes.size())));
+}
+
+// The containers that keep a floppy or a disk in pieces (floppy_image,
+// vhd_disk), each made here from a 2HD floppy as DOS formats one, VQ.EXE
+// in its root in two clusters, its palette block across the first's end:
+// the disk read back as it was, the colours written where the container
+// keeps them, and a palette block in a place the container does not keep
+// refused with nothing written.
+
+// Clusters 9 and 10 are sectors 3 and 4 of track 2 (disk bytes 18432 and
+// 19456); cluster 16 is sector 2 of track 3.
+volume_maker two_hd(std::uint32_t first, std::uint32_t second) {
+  volume_maker v(1024, 1232, 2, 12, 0, 192);
+  v.file(v.root(), "VQ      EXE", 0x20, {first, second}, program());
+  return v;
+}
+constexpr std::size_t track = 8 * 1024;
+
+void put_be32(std::vector<unsigned char>& b, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i)
+    b[at + static_cast<std::size_t>(i)] =
+        static_cast<unsigned char>(v >> (24 - 8 * i));
+}
+void put_be64(std::vector<unsigned char>& b, std::size_t at, std::uint64_t v) {
+  put_be32(b, at, static_cast<std::uint32_t>(v >> 32));
+  put_be32(b, at + 4, static_cast<std::uint32_t>(v));
+}
+// The complement of the bytes' sum, its own 4 at `field` counted as 0.
+void put_vhd_checksum(std::vector<unsigned char>& b, std::size_t from,
+                      std::size_t size, std::size_t field) {
+  put_be32(b, from + field, 0);
+  std::uint32_t sum = 0;
+  for (std::size_t i = from; i < from + size; ++i)
+    sum += b[i];
+  put_be32(b, from + field, ~sum);
+}
+// A VHD footer of `type` (2 fixed, 3 dynamic, 4 differencing).
+std::vector<unsigned char> vhd_footer(std::uint64_t disk, std::uint32_t type) {
+  std::vector<unsigned char> f(512, 0);
+  std::memcpy(f.data(), "conectix", 8);
+  put_be32(f, 0x0C, 0x00010000);
+  put_be64(f, 0x10, type == 2 ? ~std::uint64_t{0} : 512);
+  put_be64(f, 0x28, disk);
+  put_be64(f, 0x30, disk);
+  put_be32(f, 0x3C, type);
+  put_vhd_checksum(f, 0, 512, 0x40);
+  return f;
+}
+// `disk` as a dynamic VHD of 1,024-byte blocks (two sectors), those
+// holding anything but zeros stored last block first, each behind a
+// bitmap marking both written.
+std::vector<unsigned char> dynamic_vhd(const std::vector<unsigned char>& disk) {
+  const std::size_t block = 1024, blocks = (disk.size() + block - 1) / block;
+  std::vector<unsigned char> v = vhd_footer(disk.size(), 3);
+  v.resize(1536 + (blocks * 4 + 511) / 512 * 512, 0xFF);
+  std::fill_n(v.begin() + 512, 1024, 0);
+  std::memcpy(&v[512], "cxsparse", 8);
+  put_be64(v, 512 + 0x08, ~std::uint64_t{0});
+  put_be64(v, 512 + 0x10, 1536);
+  put_be32(v, 512 + 0x18, 0x00010000);
+  put_be32(v, 512 + 0x1C, static_cast<std::uint32_t>(blocks));
+  put_be32(v, 512 + 0x20, block);
+  put_vhd_checksum(v, 512, 1024, 0x24);
+  for (std::size_t b = blocks; b-- > 0;) {
+    auto from = disk.begin() + static_cast<long>(b * block);
+    auto to = disk.begin() +
+              static_cast<long>(std::min(disk.size(), (b + 1) * block));
+    if (std::all_of(from, to, [](unsigned char c) { return c == 0; })) continue;
+    put_be32(v, 1536 + 4 * b, static_cast<std::uint32_t>(v.size() / 512));
+    std::vector<unsigned char> bitmap(512, 0);
+    bitmap[0] = 0xC0;
+    v.insert(v.end(), bitmap.begin(), bitmap.end());
+    v.insert(v.end(), from, to);
+    v.resize(v.size() + block - static_cast<std::size_t>(to - from), 0);
+  }
+  std::vector<unsigned char> f = vhd_footer(disk.size(), 3);
+  v.insert(v.end(), f.begin(), f.end());
+  return v;
+}
+// Where a dynamic_vhd keeps disk block `b`'s bitmap.
+std::size_t vhd_bitmap(const std::vector<unsigned char>& v, std::size_t b) {
+  const std::size_t at = 1536 + 4 * b;
+  return (std::size_t{v[at]} << 24 | std::size_t{v[at + 1]} << 16 |
+          std::size_t{v[at + 2]} << 8 | v[at + 3]) *
+         512;
+}
+
+// A DIM of the 2HD `disk` (0 for its media byte), its tracks stored but
+// `missing`.
+std::vector<unsigned char> dim_of(const std::vector<unsigned char>& disk,
+                                  std::size_t missing) {
+  std::vector<unsigned char> image(256, 0);
+  std::memcpy(&image[0xAB], "DIFC HEADER  ", 13);
+  for (std::size_t t = 0; t < disk.size() / track; ++t) {
+    if (t == missing) continue;
+    image[1 + t] = 1;
+    auto from = disk.begin() + static_cast<long>(t * track);
+    image.insert(image.end(), from, from + track);
+  }
+  return image;
+}
+// A DCP of it (media 01), every track stored, as its last header byte
+// says, or its flags.
+std::vector<unsigned char> dcp_of(const std::vector<unsigned char>& disk,
+                                  bool all_flag) {
+  std::vector<unsigned char> image(0xA2, 0);
+  image[0] = 0x01;
+  for (std::size_t t = 0; t < disk.size() / track; ++t)
+    image[1 + t] = all_flag ? 0 : 1;
+  image[0xA1] = all_flag ? 1 : 0;
+  image.insert(image.end(), disk.begin(), disk.end());
+  return image;
+}
+
+// An NFD of the 2HD `disk`, each track's sectors listed (and their data
+// stored) in the order 3 1 8 5 2 7 4 6: r0's table, or r1's track headers,
+// where sector `copied` (the disk's sector) has one more copy of its data,
+// alike or not.
+const unsigned nfd_order[] = {3, 1, 8, 5, 2, 7, 4, 6};
+std::vector<unsigned char> nfd_r0(const std::vector<unsigned char>& disk) {
+  std::vector<unsigned char> image(68112, 0);
+  std::memcpy(image.data(), "T98FDDIMAGE.R0", 15);
+  put32(image, 0x110, 68112);
+  image[0x115] = 2;
+  for (std::size_t t = 0; t < 163; ++t)
+    for (std::size_t i = 0; i < 26; ++i)
+      image[0x120 + (t * 26 + i) * 16] = 0xFF;
+  for (std::size_t t = 0; t < disk.size() / track; ++t)
+    for (std::size_t i = 0; i < 8; ++i) {
+      unsigned char* e = &image[0x120 + (t * 26 + i) * 16];
+      e[0] = static_cast<unsigned char>(t / 2);
+      e[1] = static_cast<unsigned char>(t % 2);
+      e[2] = static_cast<unsigned char>(nfd_order[i]);
+      e[3] = 3;
+      e[4] = 1;
+      e[10] = 0x90;
+      auto from = disk.begin() +
+                  static_cast<long>(t * track + (nfd_order[i] - 1) * 1024);
+      image.insert(image.end(), from, from + 1024);
+    }
+  return image;
+}
+enum class copy { none, alike, differs };
+std::vector<unsigned char> nfd_r1(const std::vector<unsigned char>& disk,
+                                  std::size_t copied, copy kind) {
+  const std::size_t tracks = disk.size() / track;
+  const std::size_t header = 0x3C0 + tracks * (16 + 8 * 16);
+  std::vector<unsigned char> image(header, 0);
+  std::memcpy(image.data(), "T98FDDIMAGE.R1", 15);
+  put32(image, 0x110, static_cast<std::uint32_t>(header));
+  image[0x115] = 2;
+  for (std::size_t t = 0; t < tracks; ++t) {
+    const std::size_t head = 0x3C0 + t * (16 + 8 * 16);
+    put32(image, 0x120 + 4 * t, static_cast<std::uint32_t>(head));
+    put16(image, head, 8);
+    for (std::size_t i = 0; i < 8; ++i) {
+      unsigned char* e = &image[head + 16 + i * 16];
+      const std::size_t sector = t * 8 + nfd_order[i] - 1;
+      e[0] = static_cast<unsigned char>(t / 2);
+      e[1] = static_cast<unsigned char>(t % 2);
+      e[2] = static_cast<unsigned char>(nfd_order[i]);
+      e[3] = 3;
+      e[4] = 1;
+      e[11] = 0x90;
+      auto from = disk.begin() + static_cast<long>(sector * 1024);
+      image.insert(image.end(), from, from + 1024);
+      if (sector == copied && kind != copy::none) {
+        image[head + 16 + i * 16 + 10] = 1;
+        image.insert(image.end(), from, from + 1024);
+        if (kind == copy::differs) image.back() ^= 1;
+      }
+    }
+  }
+  return image;
+}
+
+// The disk that `bytes` holds, read whole, as rid-image opens it.
+std::vector<unsigned char> disk_of(std::vector<unsigned char>& bytes) {
+  memory_image image(bytes);
+  disk_container disk;
+  if (disk.open(image, image.size()) != disk_container::found::disk) return {};
+  std::vector<unsigned char> out(static_cast<std::size_t>(disk.size()));
+  if (disk.bytes().read_at(out.data(), out.size(), 0) !=
+      static_cast<long>(out.size()))
+    return {};
+  return out;
+}
+
+// rid-image's install of colours 0 into the VQ.EXE in `bytes`: its outcome,
+// how many of the image's bytes it changed and how many it wrote.
+struct installed {
+  image_search found;
+  message kind;
+  std::size_t changed, written;
+};
+installed install(std::vector<unsigned char>& bytes) {
+  const std::vector<unsigned char> before = bytes;
+  memory_image image(bytes);
+  image_target target(image, image.size());
+  installed out{target.find(""), message::usage, 0, 0};
+  if (out.found != image_search::found) return out;
+  held_target held(target.bytes());
+  out.kind = patch_target(held.t, file_colours{}).kind;
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    out.changed += bytes[i] != before[i];
+  out.written = image.written;
+  return out;
+}
+
+// The colours were 0 to 15 in turn: 45 of the 48 bytes were not 0, 7 of
+// them in the block's first 8 bytes.
+constexpr std::size_t block_changes = 45, first_eight = 7;
+
+TEST(containers,
+     each_reads_as_its_disk_and_takes_the_colours_where_it_keeps_them) {
+  const volume_maker v = two_hd(9, 10);
+  struct container {
+    const char* what;
+    std::vector<unsigned char> bytes;
+    std::size_t changes;
+  };
+  std::vector<unsigned char> fixed = v.image;
+  const std::vector<unsigned char> footer = vhd_footer(v.image.size(), 2);
+  fixed.insert(fixed.end(), footer.begin(), footer.end());
+  for (container& c : std::vector<container>{
+           {"raw", v.image, block_changes},
+           {"fixed VHD", fixed, block_changes},
+           // The block lies across two VHD blocks, stored the other way.
+           {"dynamic VHD", dynamic_vhd(v.image), block_changes},
+           {"DIM, a track not stored", dim_of(v.image, 100), block_changes},
+           {"DCP", dcp_of(v.image, false), block_changes},
+           {"DCP, every track stored", dcp_of(v.image, true), block_changes},
+           {"NFD r0", nfd_r0(v.image), block_changes},
+           {"NFD r1", nfd_r1(v.image, 0, copy::none), block_changes},
+           // Sector 19, the block's last 40 bytes, kept twice: both written.
+           {"NFD r1, a sector copied", nfd_r1(v.image, 19, copy::alike),
+            block_changes + block_changes - first_eight}}) {
+    std::vector<unsigned char> disk = v.image;
+    if (c.what == std::string("DIM, a track not stored"))
+      std::fill_n(disk.begin() + 100 * track, track, 0);
+    EXPECT_EQ(disk_of(c.bytes), disk) << c.what;
+    const installed done = install(c.bytes);
+    ASSERT_EQ(done.found, image_search::found) << c.what;
+    EXPECT_EQ(done.kind, message::rewritten) << c.what;
+    EXPECT_EQ(done.changed, c.changes) << c.what;
+  }
+}
+
+TEST(containers, a_block_where_the_container_keeps_nothing_is_never_written) {
+  struct container {
+    const char* what;
+    std::vector<unsigned char> bytes;
+    std::size_t written;
+  };
+  // The block's last 40 bytes: VHD sector 38, the first of disk block 19
+  // (cluster 10); DIM track 3 (cluster 16); NFD sector 19 (cluster 10).
+  std::vector<unsigned char> unwritten = dynamic_vhd(two_hd(9, 10).image);
+  unwritten[vhd_bitmap(unwritten, 19)] = 0x40;
+  std::vector<unsigned char> unstored = dynamic_vhd(two_hd(9, 10).image);
+  put_be32(unstored, 1536 + 4 * 19, 0xFFFFFFFF);
+  for (container& c : std::vector<container>{
+           // One write, not even the block's first 8 bytes written,
+           // which have a place.
+           {"VHD sector never written", unwritten, 0},
+           {"VHD block never stored", unstored, 0},
+           {"NFD r1 sector whose copies differ",
+            nfd_r1(two_hd(9, 10).image, 19, copy::differs), 0},
+           // A write to each cluster: the first 8 bytes, then the old
+           // ones put back.
+           {"DIM track not stored", dim_of(two_hd(9, 16).image, 3), 16}}) {
+    const installed done = install(c.bytes);
+    ASSERT_EQ(done.found, image_search::found) << c.what;
+    EXPECT_EQ(done.kind, message::write_failed) << c.what;
+    EXPECT_EQ(done.changed, 0u) << c.what;
+    EXPECT_EQ(done.written, c.written) << c.what;
+  }
+  // What is not kept reads as zeros: the sector's other bytes too.
+  std::vector<unsigned char> disk = two_hd(9, 10).image;
+  std::fill_n(disk.begin() + 38 * 512, 512, 0);
+  EXPECT_EQ(disk_of(unwritten), disk);
+}
+
+TEST(containers, a_vhd_is_told_by_its_footer_and_a_differencing_one_refused) {
+  const volume_maker v = two_hd(9, 10);
+  std::vector<unsigned char> dynamic = dynamic_vhd(v.image);
+  const std::size_t end = dynamic.size() - 512;
+  struct damage {
+    const char* what;
+    std::size_t at;
+    unsigned char value;
+    image_search found;
+  };
+  for (const damage& d :
+       {damage{"its checksum", end + 0x43, 0, image_search::not_an_image},
+        damage{"its version", end + 0x0C, 2, image_search::not_an_image},
+        damage{"the header's checksum", 512 + 0x27, 0,
+               image_search::not_an_image},
+        damage{"a block past the file", 1536 + 4 * 3, 0x7F,
+               image_search::not_an_image}}) {
+    std::vector<unsigned char> bytes = dynamic;
+    bytes[d.at] = d.value;
+    const std::vector<unsigned char> damaged = bytes;
+    EXPECT_EQ(install(bytes).found, d.found) << d.what;
+    EXPECT_EQ(bytes, damaged) << d.what;
+  }
+  // A differencing VHD, its checksum as its type makes it.
+  std::vector<unsigned char> differencing = dynamic;
+  put_be32(differencing, end + 0x3C, 4);
+  put_vhd_checksum(differencing, end, 512, 0x40);
+  const std::vector<unsigned char> before = differencing;
+  EXPECT_EQ(install(differencing).found, image_search::differencing);
+  EXPECT_EQ(differencing, before);
 }
 
 // The image's bytes, but every write reported done and none kept, as a

@@ -1,7 +1,7 @@
-// Reads the input as a disk image, as rid-image will: its disk, its
-// volumes, every VQ.EXE in them, and each one's bytes through its chain,
-// then patches each. Nothing may be read or written outside the image, and
-// a patch writes the 48 bytes alone.
+// Reads the input as a disk image, as rid-image will: the disk in its
+// container, its volumes, every VQ.EXE in them, and each one's bytes through
+// its chain, then patches each. Nothing may be read or written outside the
+// image, and a patch writes the 48 bytes alone.
 
 #include <cstdint>
 #include <cstdlib>
@@ -10,7 +10,7 @@
 
 #include "core/scan.h"
 #include "core/target.h"
-#include "image/disk_image.h"
+#include "image/disk_container.h"
 #include "image/fat_volume.h"
 #include "memory_image.h"
 
@@ -42,12 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   std::vector<unsigned char> bytes(data, data + size);
   memory_image image(bytes);
-  if (auto d88 = d88_disk::open(image, image.size())) {
-    patch_each(image, *d88, d88->size(), 0);
-  } else if (auto disk = read_disk_layout(image, image.size())) {
-    for (std::int64_t at : volume_offsets(image, *disk))
-      patch_each(image, image, image.size(), at);
-  }
+  disk_container disk;
+  if (disk.open(image, image.size()) == disk_container::found::disk)
+    for (std::int64_t at : disk.volume_offsets())
+      patch_each(image, disk.bytes(), disk.size(), at);
   if (image.outside) std::abort();
   return 0;
 }

@@ -1,23 +1,32 @@
 #include "image/disk_container.h"
 
-bool disk_container::open(byte_source& image, std::int64_t size) {
+disk_container::found disk_container::open(byte_source& image,
+                                           std::int64_t size) {
   offsets_.clear();
+  vhd_.reset();
+  floppy_.reset();
   bytes_ = &image;
   size_ = size;
   floppy_size_ = 0;
-  d88_ = d88_disk::open(image, size);
-  if (d88_) {
-    bytes_ = &*d88_;
-    size_ = d88_->size();
+  // A VHD, whose footer tells it, holds a disk of any kind, read as the
+  // file itself would be.
+  if (vhd_disk::differencing(image, size)) return found::differencing;
+  vhd_ = vhd_disk::open(image, size);
+  if (vhd_) {
+    bytes_ = &*vhd_;
+    size_ = vhd_->size();
+  } else if ((floppy_ = floppy_image::open(image, size))) {
+    bytes_ = &*floppy_;
+    size_ = floppy_->size();
     floppy_size_ = size_;
     offsets_.push_back(0);
-    return true;
+    return found::disk;
   }
-  auto layout = read_disk_layout(image, size);
-  if (!layout) return false;
-  offsets_ = ::volume_offsets(image, *layout);
+  auto layout = read_disk_layout(*bytes_, size_);
+  if (!layout) return found::unknown;
+  offsets_ = ::volume_offsets(*bytes_, *layout);
   if (layout->floppy)
     floppy_size_ = static_cast<std::int64_t>(layout->cylinders) *
                    layout->heads * layout->sectors * layout->sector_size;
-  return true;
+  return found::disk;
 }

@@ -2,8 +2,9 @@
 #define RID_IMAGE_DISK_CONTAINER_H_
 
 // The disk inside an image file, whatever container holds it (a header
-// before the sectors, a D88's sectors in any order, or none at all): its
-// bytes in the disk's own order, and where its FAT volumes may begin.
+// before the sectors, a floppy's sectors or tracks as its image keeps them,
+// a VHD's blocks, or none at all), told by its content: its bytes in the
+// disk's own order, and where its FAT volumes may begin.
 
 #include <cstdint>
 #include <optional>
@@ -11,12 +12,21 @@
 
 #include "core/byte_source.h"
 #include "image/disk_image.h"
+#include "image/floppy_image.h"
+#include "image/vhd_disk.h"
 
 class disk_container {
  public:
+  // What an image file holds.
+  enum class found {
+    disk,
+    unknown,       // no disk that rid-image knows
+    differencing,  // a differencing VHD, its disk partly in its parent
+  };
+
   // Opens the disk in `image`, `size` bytes long, kept open by the caller
-  // meanwhile; false where the file holds none that rid-image knows.
-  bool open(byte_source& image, std::int64_t size);
+  // meanwhile.
+  found open(byte_source& image, std::int64_t size);
 
   // After open: the disk's bytes and their count.
   byte_source& bytes() { return *bytes_; }
@@ -30,7 +40,8 @@ class disk_container {
   const std::vector<std::int64_t>& volume_offsets() const { return offsets_; }
 
  private:
-  std::optional<d88_disk> d88_;
+  std::optional<vhd_disk> vhd_;
+  std::optional<floppy_image> floppy_;
   byte_source* bytes_ = nullptr;
   std::int64_t size_ = 0;
   std::int64_t floppy_size_ = 0;

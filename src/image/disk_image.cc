@@ -99,21 +99,6 @@ constexpr std::size_t mid = 0x00, sector = 0x08, head = 0x09, cylinder = 0x0A;
 constexpr unsigned mid_kind = 0x70, mid_dos = 0x20;
 }  // namespace pc98
 
-// A D88's header: the file's size, then every track's offset, 0 where the
-// track is absent; each sector has a header of its own before its data.
-namespace d88 {
-constexpr std::size_t file_size = 0x1C;  // u32
-constexpr std::size_t tracks = 0x20;     // u32 each
-constexpr std::size_t track_count = 164;
-constexpr std::size_t header_size = tracks + 4 * track_count;
-// The least offset a track may have: where a header of 160 tracks ends.
-constexpr std::int64_t first_track_at = 0x2A0;
-constexpr std::size_t sector_header = 16;
-constexpr std::size_t sector_number = 2;  // u8, R
-constexpr std::size_t track_sectors = 4;  // u16, the track's count
-constexpr std::size_t data_size = 0x0E;   // u16
-}  // namespace d88
-
 }  // namespace
 
 std::optional<disk_layout> read_disk_layout(byte_source& image,
@@ -199,60 +184,4 @@ std::vector<std::int64_t> volume_offsets(byte_source& image,
     offsets.push_back(d.data_at + first * d.sector_size);
   }
   return offsets;
-}
-
-std::optional<d88_disk> d88_disk::open(byte_source& image, std::int64_t size) {
-  std::array<unsigned char, d88::header_size> h{};
-  if (image.read_at(h.data(), h.size(), 0) != static_cast<long>(h.size()) ||
-      u32(&h[d88::file_size]) != size)
-    return std::nullopt;
-  struct sector {
-    unsigned track, number;
-    std::int64_t where;
-    std::uint32_t size;
-  };
-  std::vector<sector> sectors;
-  for (unsigned track = 0; track < d88::track_count; ++track) {
-    std::int64_t at = u32(&h[d88::tracks + std::size_t{4} * track]);
-    if (at == 0) continue;
-    if (at < d88::first_track_at || at >= size) return std::nullopt;
-    // The track's first sector says how many it holds.
-    unsigned count = 1;
-    for (unsigned i = 0; i < count; ++i) {
-      std::array<unsigned char, d88::sector_header> s{};
-      if (image.read_at(s.data(), s.size(), at) != static_cast<long>(s.size()))
-        return std::nullopt;
-      if (i == 0) count = u16(&s[d88::track_sectors]);
-      const std::uint32_t length = u16(&s[d88::data_size]);
-      const std::int64_t data = at + static_cast<std::int64_t>(s.size());
-      if (count == 0 || count > 255 || data + length > size)
-        return std::nullopt;
-      sectors.push_back({track, s[d88::sector_number], data, length});
-      at = data + length;
-    }
-  }
-  if (sectors.empty()) return std::nullopt;
-  std::stable_sort(
-      sectors.begin(), sectors.end(), [](const sector& a, const sector& b) {
-        return a.track != b.track ? a.track < b.track : a.number < b.number;
-      });
-  std::vector<piece> pieces;
-  std::int64_t at = 0;
-  for (const sector& s : sectors) {
-    if (s.size == 0) continue;
-    pieces.push_back({at, s.where, s.size});
-    at += s.size;
-  }
-  return d88_disk(image, std::move(pieces), at);
-}
-
-std::int64_t d88_disk::place(std::int64_t offset, std::size_t,
-                             std::size_t& run) const {
-  auto after =
-      std::upper_bound(pieces_.begin(), pieces_.end(), offset,
-                       [](std::int64_t o, const piece& p) { return o < p.at; });
-  const piece& p = *(after - 1);
-  const std::int64_t within = offset - p.at;
-  run = static_cast<std::size_t>(p.size - within);
-  return p.where + within;
 }

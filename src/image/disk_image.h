@@ -8,11 +8,9 @@
 
 #include <cstdint>
 #include <optional>
-#include <utility>
 #include <vector>
 
 #include "core/byte_source.h"
-#include "image/mapped_source.h"
 
 struct disk_layout {
   std::int64_t data_at = 0;  // the disk's first sector
@@ -32,30 +30,5 @@ std::optional<disk_layout> read_disk_layout(byte_source& image,
 // PC's master boot record.
 std::vector<std::int64_t> volume_offsets(byte_source& image,
                                          const disk_layout& disk);
-
-// A D88 floppy (also D98, 88D, 98D): its sectors, each with a header of its
-// own and in any order within a track, as the one run of bytes a disk is,
-// track after track and in each the sectors by their numbers. Reads and
-// writes go where the image keeps each sector.
-class d88_disk final : public mapped_source {
- public:
-  // The disk in `image`, `size` bytes long, where its header describes
-  // one: its size that of the file, its tracks and sectors inside it.
-  static std::optional<d88_disk> open(byte_source& image, std::int64_t size);
-
- private:
-  struct piece {
-    std::int64_t at;     // in the disk
-    std::int64_t where;  // in the image
-    std::uint32_t size;
-  };
-  d88_disk(byte_source& image, std::vector<piece> pieces, std::int64_t size)
-      : mapped_source(image, size), pieces_(std::move(pieces)) {}
-  // Each sector is a run of its own.
-  std::int64_t place(std::int64_t offset, std::size_t wanted,
-                     std::size_t& run) const override;
-
-  std::vector<piece> pieces_;
-};
 
 #endif  // RID_IMAGE_DISK_IMAGE_H_

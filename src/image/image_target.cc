@@ -38,7 +38,14 @@ std::size_t take_volume_number(std::string& wanted) {
 image_search image_target::find(const std::string& wanted) {
   paths_.clear();
   chosen_.clear();
-  if (!disk_.open(image_, size_)) return image_search::not_an_image;
+  switch (disk_.open(image_, size_)) {
+    case disk_container::found::unknown:
+      return image_search::not_an_image;
+    case disk_container::found::differencing:
+      return image_search::differencing;
+    case disk_container::found::disk:
+      break;
+  }
 
   // Every VQ.EXE, with its volume's number, from 1.
   std::vector<std::pair<candidate, std::size_t>> found;
@@ -96,6 +103,8 @@ message failure_of(image_search s) {
   switch (s) {
     case image_search::not_an_image:
       return message::unknown_image;
+    case image_search::differencing:
+      return message::differencing_vhd;
     case image_search::no_volume:
       return message::no_volume;
     case image_search::damaged:
@@ -118,7 +127,7 @@ bool holds_target(byte_source& file, std::int64_t size) {
   const long got = file.read_at(head, sizeof head, 0);
   disk_container disk;
   return (got > 0 && is_dos_program(head, static_cast<std::size_t>(got))) ||
-         disk.open(file, size);
+         disk.open(file, size) != disk_container::found::unknown;
 }
 
 std::optional<outcome> image_locator::locate(target& t, std::int64_t size,

@@ -21,6 +21,7 @@
 enum class image_search {
   found,
   not_an_image,  // no disk that rid-image knows
+  differencing,  // a differencing VHD
   no_volume,     // a disk without a FAT volume
   damaged,       // a folder or VQ.EXE's chain that cannot be followed
   none,          // no VQ.EXE

@@ -1,6 +1,7 @@
 #include "image/mapped_source.h"
 
 #include <algorithm>
+#include <cstring>
 
 long mapped_source::read_at(void* buffer, std::size_t size,
                             std::int64_t offset) {
@@ -14,7 +15,11 @@ long mapped_source::read_at(void* buffer, std::size_t size,
     std::size_t run = 0;
     const std::int64_t from = place(at, n, run);
     n = std::min(n, run);
-    if (under_->read_at(out + done, n, from) != static_cast<long>(n)) return -1;
+    if (from == unreadable) return -1;
+    if (from == hole)
+      std::memset(out + done, 0, n);
+    else if (under_->read_at(out + done, n, from) != static_cast<long>(n))
+      return -1;
     done += n;
   }
   return static_cast<long>(done);
@@ -24,9 +29,16 @@ bool mapped_source::write_at(const void* buffer, std::size_t size,
                              std::int64_t offset) {
   if (offset < 0 || static_cast<std::int64_t>(size) > size_ - offset)
     return false;
+  // Every run has a place before any is written.
+  for (std::size_t done = 0; done < size;) {
+    std::size_t run = 0;
+    const std::int64_t to =
+        place(offset + static_cast<std::int64_t>(done), size - done, run);
+    if (to == hole || to == unreadable) return false;
+    done += std::min(size - done, run);
+  }
   const auto* in = static_cast<const unsigned char*>(buffer);
-  std::size_t done = 0;
-  while (done < size) {
+  for (std::size_t done = 0; done < size;) {
     std::size_t run = 0;
     const std::int64_t to =
         place(offset + static_cast<std::int64_t>(done), size - done, run);
