@@ -65,7 +65,8 @@ struct definitions {
 };
 
 // file NAME PIECE... where a piece is size N, marker@OFFSET, put@OFFSET TEXT,
-// hex@OFFSET DIGITS, blanks@OFFSET N, mode OCTAL or the name of a fixture's
+// hex@OFFSET DIGITS, blanks@OFFSET N, zeros@OFFSET N, mode OCTAL or the
+// name of a fixture's
 // pieces, each laid over what comes before.
 fixture parse_file(const std::vector<std::string>& w,
                    const definitions& defined) {
@@ -106,6 +107,9 @@ fixture parse_file(const std::vector<std::string>& w,
     } else if (piece.rfind("blanks@", 0) == 0) {
       put(std::stoul(piece.substr(7)),
           std::string(std::stoul(pieces.at(++i)), ' '));
+    } else if (piece.rfind("zeros@", 0) == 0) {
+      put(std::stoul(piece.substr(6)),
+          std::string(std::stoul(pieces.at(++i)), '\0'));
     } else {
       throw std::runtime_error("unknown piece " + piece);
     }
