@@ -1,7 +1,8 @@
 // Reads the input as a disk image, as rid-image will: the disk in its
 // container, its volumes, every VQ.EXE in them, and each one's bytes through
 // its chain, then patches each. Nothing may be read or written outside the
-// image, and a patch writes the 48 bytes alone.
+// image, and a patch writes the disk's 48 bytes alone, which land in the
+// image once, or once for each copy where it keeps a sector more than once.
 
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +17,24 @@
 
 namespace {
 
+// The disk's bytes, counting what is written to them.
+class counted final : public byte_source {
+ public:
+  explicit counted(byte_source& disk) : disk_(disk) {}
+  long read_at(void* buffer, std::size_t size, std::int64_t offset) override {
+    return disk_.read_at(buffer, size, offset);
+  }
+  bool write_at(const void* buffer, std::size_t size,
+                std::int64_t offset) override {
+    written += size;
+    return disk_.write_at(buffer, size, offset);
+  }
+  std::size_t written = 0;
+
+ private:
+  byte_source& disk_;
+};
+
 // Every VQ.EXE in the volume at `at` of `disk`, patched.
 void patch_each(memory_image& image, byte_source& disk, std::int64_t size,
                 std::int64_t at) {
@@ -26,12 +45,16 @@ void patch_each(memory_image& image, byte_source& disk, std::int64_t size,
   for (const fat_file& f : *files) {
     auto chain = file_chain(disk, *volume, f);
     if (!chain) continue;
-    fat_file_source file(disk, *volume, *chain, f.size);
+    counted writes(disk);
+    fat_file_source file(writes, *volume, *chain, f.size);
     file_colours palette;
     const std::size_t before = image.written;
     held_target held(file);
-    if (patch_target(held.t, palette).kind == message::rewritten &&
-        image.written - before != palette_size)
+    if (patch_target(held.t, palette).kind != message::rewritten) continue;
+    const std::size_t landed = image.written - before;
+    // A sector is kept at most 256 times.
+    if (writes.written != palette_size || landed < palette_size ||
+        landed > palette_size * 256)
       std::abort();
   }
 }

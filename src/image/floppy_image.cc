@@ -205,6 +205,7 @@ bool nfd_r1_sectors(byte_source& image, std::int64_t size, std::int64_t data,
       return false;
     const unsigned count = u16(&head[nfd::track_sectors]);
     const unsigned reads = u16(&head[nfd::track_reads]);
+    if (count + reads == 0) continue;
     std::vector<unsigned char> entries(std::size_t{count + reads} *
                                        nfd::entry_size);
     const std::int64_t entries_at = at + static_cast<std::int64_t>(head.size());
