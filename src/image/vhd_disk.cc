@@ -149,11 +149,13 @@ bool vhd_disk::read_bitmap(std::size_t block) const {
                   blocks_[block] * sector))
     return false;
   bitmap_of_ = block;
-  all_written_ = true;
-  for (std::int64_t s = 0; s < sectors; ++s)
-    all_written_ =
-        all_written_ &&
-        (bitmap_[static_cast<std::size_t>(s / 8)] >> (7 - s % 8) & 1) != 0;
+  // Its bits past the block's sectors, where it has fewer than 8, are
+  // not looked at.
+  const unsigned last = sectors >= 8 ? 0xFF : 0xFF00u >> sectors & 0xFF;
+  const bool all = std::all_of(bitmap_.begin(), bitmap_.end() - 1,
+                               [](unsigned char b) { return b == 0xFF; }) &&
+                   (bitmap_.back() & last) == last;
+  written_[block] = all ? whole : in_part;
   return true;
 }
 
@@ -168,10 +170,11 @@ std::int64_t vhd_disk::place(std::int64_t offset, std::size_t wanted,
   const std::int64_t within = offset % block_size_;
   run = static_cast<std::size_t>(block_size_ - within);
   if (blocks_[block] == header::not_stored) return hole;
-  if (!read_bitmap(block)) return unreadable;
+  if (written_[block] == unread && !read_bitmap(block)) return unreadable;
   const std::int64_t data =
       blocks_[block] * sector + bitmap_size(block_size_) + within;
-  if (all_written_) return data;
+  if (written_[block] == whole) return data;
+  if (!read_bitmap(block)) return unreadable;
   // The sectors from this one on that are written, or not, as it is.
   const auto written = [&](std::int64_t s) {
     return (bitmap_[static_cast<std::size_t>(s / 8)] >> (7 - s % 8) & 1) != 0;

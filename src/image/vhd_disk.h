@@ -33,19 +33,24 @@ class vhd_disk final : public mapped_source {
            std::vector<std::uint32_t> blocks)
       : mapped_source(image, size),
         block_size_(block_size),
-        blocks_(std::move(blocks)) {}
+        blocks_(std::move(blocks)),
+        written_(blocks_.size(), unread) {}
   // A run ends where a block ends, or where its bitmap changes.
   std::int64_t place(std::int64_t offset, std::size_t wanted,
                      std::size_t& run) const override;
-  // Reads block `block`'s bitmap into bitmap_, unless it is there.
+  // Reads block `block`'s bitmap into bitmap_, unless it is there, and
+  // says in written_ whether it marks every sector written.
   bool read_bitmap(std::size_t block) const;
 
   std::uint32_t block_size_;           // 0 in a fixed VHD
   std::vector<std::uint32_t> blocks_;  // each block's first sector
-  // The bitmap last read, and whether it marks every sector written.
+  // What each block's bitmap says, once read: a block written whole needs
+  // it no more.
+  enum : unsigned char { unread, whole, in_part };
+  mutable std::vector<unsigned char> written_;
+  // The bitmap of a block written in part, the last one read.
   mutable std::size_t bitmap_of_ = SIZE_MAX;
   mutable std::vector<unsigned char> bitmap_;
-  mutable bool all_written_ = false;
 };
 
 #endif  // RID_IMAGE_VHD_DISK_H_
