@@ -163,6 +163,63 @@ function d88Of(hdi) {
   return Buffer.concat(parts);
 }
 
+// An IBM PC disk of `volume`: its boot record, one FAT12 partition from
+// sector 1 holding the volume.
+function bootRecordOf(volume) {
+  const record = Buffer.alloc(512);
+  record[0x1be + 4] = 0x01;
+  record.writeUInt32LE(1, 0x1be + 8);
+  record.writeUInt32LE(Math.ceil(volume.length / 512), 0x1be + 12);
+  record[0x1fe] = 0x55;
+  record[0x1ff] = 0xaa;
+  return Buffer.concat([record, volume]);
+}
+
+// A VHD of `disk`: fixed, the disk and its footer; or dynamic, a footer, a
+// header, the block table and blocks of 4 KiB stored last first, each its
+// sector bitmap and then its data, and the footer again. Big-endian.
+function vhdOf(disk, dynamic) {
+  const sum = (b) => ~b.reduce((s, v) => s + v, 0) >>> 0;
+  const footer = Buffer.alloc(512);
+  footer.write('conectix', 0, 'latin1');
+  footer.writeUInt32BE(2, 8);
+  footer.writeUInt32BE(0x00010000, 0x0c);
+  footer.writeBigUInt64BE(dynamic ? 512n : 0xffffffffffffffffn, 0x10);
+  footer.write('rid ', 0x1c, 'latin1');
+  footer.writeBigUInt64BE(BigInt(disk.length), 0x28);
+  footer.writeBigUInt64BE(BigInt(disk.length), 0x30);
+  footer.writeUInt16BE(Math.ceil(disk.length / (512 * 16 * 63)), 0x38);
+  footer[0x3a] = 16;
+  footer[0x3b] = 63;
+  footer.writeUInt32BE(dynamic ? 3 : 2, 0x3c);
+  footer.writeUInt32BE(sum(footer), 0x40);
+  if (!dynamic) return Buffer.concat([disk, footer]);
+  const block = 4096;
+  const count = Math.ceil(disk.length / block);
+  const header = Buffer.alloc(1024);
+  header.write('cxsparse', 0, 'latin1');
+  header.writeBigUInt64BE(0xffffffffffffffffn, 8);
+  header.writeBigUInt64BE(1536n, 0x10);
+  header.writeUInt32BE(0x00010000, 0x18);
+  header.writeUInt32BE(count, 0x1c);
+  header.writeUInt32BE(block, 0x20);
+  header.writeUInt32BE(sum(header), 0x24);
+  const table = Buffer.alloc(Math.ceil((count * 4) / 512) * 512, 0xff);
+  const parts = [footer, header, table];
+  let sector = (512 + 1024 + table.length) / 512;
+  for (let b = count - 1; b >= 0; b--) {
+    table.writeUInt32BE(sector, 4 * b);
+    const bitmap = Buffer.alloc(512);
+    bitmap.fill(0xff, 0, block / 512 / 8);
+    const data = Buffer.alloc(block);
+    disk.copy(data, 0, b * block, (b + 1) * block);
+    parts.push(bitmap, data);
+    sector += (512 + block) / 512;
+  }
+  parts.push(footer);
+  return Buffer.concat(parts);
+}
+
 const shown = (v) => (v <= 15 ? v * 17 : 255);
 // How emulators show a level: k*17, or as DOSBox-X shows a PC-98's.
 const TABLES = {
@@ -846,6 +903,27 @@ async function drive(page, browserName, work, downloads) {
     const want = nativeMakes('rid-image', ['SPLIT.D88', 'SEA.RGB'], { 'SPLIT.D88': stage('SPLIT.D88', splitD88),
       'SEA.RGB': stage('SEA.RGB', seaBytes) }, 'SPLIT.D88');
     check('the D88 installed is the same as rid-image makes it', d88Installed.bytes.equals(want));
+  }
+
+  // The same volume behind an IBM PC's boot record, in a fixed VHD and in a
+  // dynamic one whose blocks lie last first: each opens with the colours of
+  // its VQ.EXE, and installs as rid-image makes it.
+  const pcDisk = bootRecordOf(split.image.subarray(32));
+  for (const [name, bytes] of [['SPLIT.VHD', vhdOf(pcDisk, false)], ['SPARSE.VHD', vhdOf(pcDisk, true)]]) {
+    await open('#target-file', name, bytes);
+    await page.$eval('#revert', (b) => b.click());
+    check(`${name} opens with the colours of the VQ.EXE on it`, same(await swatches(), expectSwatches(original)),
+      (await status()).text);
+    await open('#palette-file', 'SEA.RGB', seaBytes);
+    const got = await download('#install');
+    const changed = [...bytes].filter((b, i) => b !== got.bytes[i]).length;
+    check(`installing into ${name} changes 48 bytes at most, under its own name`, got.name === name &&
+      got.bytes.length === bytes.length && changed > 0 && changed <= 48, `${got.name} ${changed}`);
+    if (native) {
+      const want = nativeMakes('rid-image', [name, 'SEA.RGB'], { [name]: stage(name, bytes),
+        'SEA.RGB': stage('SEA.RGB', seaBytes) }, name);
+      check(`${name} installed is the same as rid-image makes it`, got.bytes.equals(want));
+    }
   }
 
   // An image of several VQ.EXE offers a choice, each by its path; the one
