@@ -10,8 +10,8 @@ disk_container::found disk_container::open(byte_source& image,
   floppy_size_ = 0;
   // A VHD, whose footer tells it, holds a disk of any kind, read as the
   // file itself would be.
-  if (vhd_disk::differencing(image, size)) return found::differencing;
   vhd_ = vhd_disk::open(image, size);
+  if (!vhd_ && vhd_disk::differencing(image, size)) return found::differencing;
   if (vhd_) {
     bytes_ = &*vhd_;
     size_ = vhd_->size();
