@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,20 @@ void put16(std::vector<unsigned char>& b, std::size_t at, unsigned v) {
 void put32(std::vector<unsigned char>& b, std::size_t at, std::uint32_t v) {
   put16(b, at, v & 0xFFFF);
   put16(b, at + 2, v >> 16);
+}
+
+// A file's path as its 8.3 names give it, '/' between them.
+std::string short_path(const fat_file& f) {
+  std::string out;
+  for (const fat_name& n : f.path)
+    out += (out.empty() ? "" : "/") + n.short_name;
+  return out;
+}
+
+// The files found, none where the search met damage.
+std::optional<std::vector<fat_file>> files(const fat_search& s) {
+  if (s.damaged) return std::nullopt;
+  return s.found;
 }
 
 // A FAT12 or FAT16 volume, `offset` bytes into an image: one sector a
@@ -158,10 +173,10 @@ TEST(fat_volume,
   auto volume =
       read_fat_volume(image, static_cast<std::int64_t>(v.image.size()), 512);
   ASSERT_TRUE(volume);
-  auto found = find_files(image, *volume, "VQ.EXE");
+  auto found = files(find_files(image, *volume, "VQ.EXE"));
   ASSERT_TRUE(found);
   ASSERT_EQ(found->size(), 1u);
-  EXPECT_EQ((*found)[0].path, "GAME/vq.exe");
+  EXPECT_EQ(short_path((*found)[0]), "GAME/vq.exe");
   auto chain = file_chain(image, *volume, (*found)[0]);
   ASSERT_TRUE(chain);
   fat_file_source file(image, *volume, *chain, (*found)[0].size);
@@ -178,7 +193,7 @@ TEST(fat_volume,
   auto volume =
       read_fat_volume(image, static_cast<std::int64_t>(v.image.size()), 512);
   ASSERT_TRUE(volume);
-  fat_file f = (*find_files(image, *volume, "VQ.EXE"))[0];
+  fat_file f = (*files(find_files(image, *volume, "VQ.EXE")))[0];
   fat_file_source file(image, *volume, *file_chain(image, *volume, f), f.size);
   held_target held(file);
   file_colours palette;
@@ -217,7 +232,7 @@ TEST(fat_volume, damaged_chains_are_refused) {
     auto volume =
         read_fat_volume(image, static_cast<std::int64_t>(v.image.size()), 512);
     ASSERT_TRUE(volume);
-    fat_file f = (*find_files(image, *volume, "VQ.EXE"))[0];
+    fat_file f = (*files(find_files(image, *volume, "VQ.EXE")))[0];
     EXPECT_FALSE(file_chain(image, *volume, f)) << d.what;
   }
 }
@@ -228,14 +243,14 @@ TEST(fat_volume, two_copies_are_both_found_and_a_folder_that_loops_is_refused) {
   memory_image image(v.image);
   auto volume =
       read_fat_volume(image, static_cast<std::int64_t>(v.image.size()), 512);
-  auto found = find_files(image, *volume, "vq.exe");
+  auto found = files(find_files(image, *volume, "vq.exe"));
   ASSERT_TRUE(found);
   ASSERT_EQ(found->size(), 2u);
-  EXPECT_EQ((*found)[0].path, "GAME/vq.exe");
-  EXPECT_EQ((*found)[1].path, "VQ.EXE");
+  EXPECT_EQ(short_path((*found)[0]), "GAME/vq.exe");
+  EXPECT_EQ(short_path((*found)[1]), "VQ.EXE");
   // GAME/ holds GAME/ again.
   v.entry(v.cluster(3) + 32, "AGAIN      ", 0x10, 3, 0);
-  EXPECT_FALSE(find_files(image, *volume, "VQ.EXE"));
+  EXPECT_FALSE(files(find_files(image, *volume, "VQ.EXE")));
 }
 
 // Shift_JIS characters whose second byte reads as an ASCII letter: ヂ is
@@ -258,11 +273,11 @@ TEST(fat_volume,
   for (const typed& t : {typed{"\x83\x61.exe", "\x83\x61.EXE"},
                          typed{"\x83\x41.exe", "\x83\x41.EXE"},
                          typed{"\xE5\x61.exe", "\xE5\x61.EXE"}}) {
-    auto found = find_files(image, *volume, t.name);
+    auto found = files(find_files(image, *volume, t.name));
     ASSERT_TRUE(found);
     std::vector<std::string> paths;
     for (const fat_file& f : *found)
-      paths.push_back(f.path);
+      paths.push_back(short_path(f));
     EXPECT_EQ(paths, std::vector<std::string>{t.found}) << t.found;
   }
 }
@@ -283,11 +298,11 @@ TEST(fat_volume, folders_nest_32_deep_and_no_deeper) {
     auto volume =
         read_fat_volume(image, static_cast<std::int64_t>(v.image.size()), 0);
     ASSERT_TRUE(volume);
-    auto found = find_files(image, *volume, "VQ.EXE");
+    auto found = files(find_files(image, *volume, "VQ.EXE"));
     if (levels == 32) {
       ASSERT_TRUE(found);
       ASSERT_EQ(found->size(), 1u);
-      EXPECT_EQ((*found)[0].path, path + "VQ.EXE");
+      EXPECT_EQ(short_path((*found)[0]), path + "VQ.EXE");
     } else {
       EXPECT_FALSE(found);
     }
@@ -302,7 +317,7 @@ TEST(fat_volume, a_fat16_volume_past_a_partition_s_start) {
       read_fat_volume(image, static_cast<std::int64_t>(v.image.size()), 4096);
   ASSERT_TRUE(volume);
   EXPECT_EQ(volume->fat_bits, 16);
-  fat_file f = (*find_files(image, *volume, "VQ.EXE"))[0];
+  fat_file f = (*files(find_files(image, *volume, "VQ.EXE")))[0];
   auto chain = file_chain(image, *volume, f);
   ASSERT_TRUE(chain);
   EXPECT_EQ(*chain, (std::vector<std::uint32_t>{7000, 6999, 7001, 12}));
@@ -354,7 +369,7 @@ TEST(disk_image, a_pc98_hard_disk_in_an_hdi_leads_to_its_volume) {
   auto volume = read_fat_volume(image, size, offsets[0]);
   ASSERT_TRUE(volume);
   EXPECT_EQ(volume->sector_size, 1024u);
-  EXPECT_EQ(find_files(image, *volume, "VQ.EXE")->size(), 1u);
+  EXPECT_EQ(find_files(image, *volume, "VQ.EXE").found.size(), 1u);
 }
 
 TEST(disk_image, images_are_told_by_content_and_size_not_by_name) {
@@ -480,7 +495,7 @@ TEST(disk_image,
   EXPECT_EQ(linear, v.image);
   auto volume = read_fat_volume(*disk, disk->size(), 0);
   ASSERT_TRUE(volume);
-  fat_file f = (*find_files(*disk, *volume, "VQ.EXE"))[0];
+  fat_file f = (*files(find_files(*disk, *volume, "VQ.EXE")))[0];
   fat_file_source vq(*disk, *volume, *file_chain(*disk, *volume, f), f.size);
   held_target held(vq);
   file_colours palette;
@@ -517,7 +532,7 @@ TEST(image_target, a_write_that_does_not_read_back_is_a_failure) {
   memory_image image(bytes);
   forgetful lost(image);
   image_target target(lost, static_cast<std::int64_t>(bytes.size()));
-  ASSERT_EQ(target.find(""), image_search::found);
+  ASSERT_EQ(target.find("", text_encoding::shift_jis), image_search::found);
   EXPECT_EQ(target.paths(), std::vector<std::string>{"/VQ.EXE"});
   held_target held(target.bytes());
   EXPECT_EQ(patch_target(held.t, file_colours{}).kind, message::write_failed);
@@ -531,17 +546,20 @@ TEST(image_target, volumes_are_numbered_where_there_are_several) {
   memory_image image(bytes);
   const auto size = static_cast<std::int64_t>(bytes.size());
   image_target all(image, size);
-  EXPECT_EQ(all.find(""), image_search::several);
+  EXPECT_EQ(all.find("", text_encoding::shift_jis), image_search::several);
   EXPECT_EQ(all.paths(), (std::vector<std::string>{"1:/VQ.EXE", "2:/VQ.EXE"}));
   EXPECT_EQ(all.take(1), image_search::found);
   EXPECT_EQ(all.paths(), std::vector<std::string>{"2:/VQ.EXE"});
   image_target unnumbered(image, size);
-  EXPECT_EQ(unnumbered.find("/vq.exe"), image_search::several);
+  EXPECT_EQ(unnumbered.find("/vq.exe", text_encoding::shift_jis),
+            image_search::several);
   image_target second(image, size);
-  EXPECT_EQ(second.find("2:/vq.exe"), image_search::found);
+  EXPECT_EQ(second.find("2:/vq.exe", text_encoding::shift_jis),
+            image_search::found);
   EXPECT_EQ(second.paths(), std::vector<std::string>{"2:/VQ.EXE"});
   image_target third(image, size);
-  EXPECT_EQ(third.find("3:/VQ.EXE"), image_search::not_found);
+  EXPECT_EQ(third.find("3:/VQ.EXE", text_encoding::shift_jis),
+            image_search::not_found);
 }
 
 TEST(image_target, a_floppy_without_a_bpb_is_read_as_dos_formats_it) {
@@ -552,7 +570,7 @@ TEST(image_target, a_floppy_without_a_bpb_is_read_as_dos_formats_it) {
   memory_image image(v.image);
   const auto size = static_cast<std::int64_t>(v.image.size());
   image_target target(image, size);
-  ASSERT_EQ(target.find(""), image_search::found);
+  ASSERT_EQ(target.find("", text_encoding::shift_jis), image_search::found);
   file_colours read;
   held_target held(target.bytes());
   ASSERT_FALSE(read_block_colours(held.t, read));
@@ -570,7 +588,8 @@ TEST(image_target, a_floppy_without_a_bpb_is_read_as_dos_formats_it) {
     v.image = formatted;
     v.set(e.cluster, e.value);
     image_target other(image, size);
-    EXPECT_EQ(other.find(""), image_search::no_volume) << e.bytes;
+    EXPECT_EQ(other.find("", text_encoding::shift_jis), image_search::no_volume)
+        << e.bytes;
   }
 }
 
@@ -589,7 +608,9 @@ TEST(disk_image, a_dos_program_is_never_taken_for_a_disk) {
       std::memcpy(bytes->data(), head, 2);
       EXPECT_FALSE(read_disk_layout(image, size)) << head << size;
       image_target target(image, size);
-      EXPECT_EQ(target.find(""), image_search::not_an_image) << head << size;
+      EXPECT_EQ(target.find("", text_encoding::shift_jis),
+                image_search::not_an_image)
+          << head << size;
     }
   }
 }

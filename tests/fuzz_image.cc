@@ -1,39 +1,28 @@
 // Reads the input as a disk image, as rid-image will: its disk, its
-// volumes, every VQ.EXE in them, and each one's bytes through its chain,
-// then patches each. Nothing may be read or written outside the image, and
-// a patch writes the 48 bytes alone.
+// volumes, every VQ.EXE in them, each one found again by its path, along
+// which alone the second search walks, and by its place among them, and
+// patches each one's bytes through its chain. Nothing may be read or
+// written outside the image, and a patch writes the 48 bytes alone.
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/scan.h"
 #include "core/target.h"
-#include "image/disk_image.h"
-#include "image/fat_volume.h"
+#include "image/image_target.h"
 #include "memory_image.h"
 
 namespace {
 
-// Every VQ.EXE in the volume at `at` of `disk`, patched.
-void patch_each(memory_image& image, byte_source& disk, std::int64_t size,
-                std::int64_t at) {
-  auto volume = read_fat_volume(disk, size, at);
-  if (!volume) return;
-  auto files = find_files(disk, *volume, "VQ.EXE");
-  if (!files) return;
-  for (const fat_file& f : *files) {
-    auto chain = file_chain(disk, *volume, f);
-    if (!chain) continue;
-    fat_file_source file(disk, *volume, *chain, f.size);
-    file_colours palette;
-    const std::size_t before = image.written;
-    held_target held(file);
-    if (patch_target(held.t, palette).kind == message::rewritten &&
-        image.written - before != palette_size)
-      std::abort();
-  }
+void patch(memory_image& image, image_target& found) {
+  file_colours palette;
+  const std::size_t before = image.written;
+  held_target held(found.bytes());
+  if (patch_target(held.t, palette).kind == message::rewritten &&
+      image.written - before != palette_size)
+    std::abort();
 }
 
 }  // namespace
@@ -42,11 +31,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   std::vector<unsigned char> bytes(data, data + size);
   memory_image image(bytes);
-  if (auto d88 = d88_disk::open(image, image.size())) {
-    patch_each(image, *d88, d88->size(), 0);
-  } else if (auto disk = read_disk_layout(image, image.size())) {
-    for (std::int64_t at : volume_offsets(image, *disk))
-      patch_each(image, image, image.size(), at);
+  const text_encoding names = text_encoding::unicode;
+  std::vector<std::string> paths;
+  {
+    image_target all(image, image.size());
+    if (all.find("", names) == image_search::found) patch(image, all);
+    paths = all.paths();
+  }
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    image_target by_path(image, image.size());
+    if (by_path.find(paths[i], names) == image_search::found)
+      patch(image, by_path);
+    image_target by_place(image, image.size());
+    if (by_place.find("", names) == image_search::several &&
+        by_place.take(i) == image_search::found)
+      patch(image, by_place);
   }
   if (image.outside) std::abort();
   return 0;
