@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,23 @@ void put32(std::vector<unsigned char>& b, std::size_t at, std::uint32_t v) {
   put16(b, at + 2, v >> 16);
 }
 
-// A FAT12 or FAT16 volume, `offset` bytes into an image: one sector a
-// cluster, two FATs, a root folder of 64 entries unless told.
+// A file's path as its 8.3 names give it, '/' between them.
+std::string short_path(const fat_file& f) {
+  std::string out;
+  for (const fat_name& n : f.path)
+    out += (out.empty() ? "" : "/") + n.short_name;
+  return out;
+}
+
+// The files found, none where the search met damage.
+std::optional<std::vector<fat_file>> files(const fat_search& s) {
+  if (s.damaged) return std::nullopt;
+  return s.found;
+}
+
+// A FAT12, FAT16 or FAT32 volume, `offset` bytes into an image: one
+// sector a cluster, two FATs, a root folder of 64 entries unless told (on
+// FAT32 cluster 2, its FATs mirrored unless told).
 struct volume_maker {
   unsigned sector;
   std::uint32_t total;  // sectors
@@ -51,49 +67,72 @@ struct volume_maker {
         fat_sectors(fat_sectors),
         offset(offset),
         bits(bits),
-        root_entries(root_entries),
+        root_entries(bits == 32 ? 0 : root_entries),
         image(offset + static_cast<std::size_t>(total) * sector, 0xF6) {
     std::fill(image.begin() + static_cast<long>(offset),
               image.begin() + static_cast<long>(data()), 0);
     auto b = [&](std::size_t at) { return offset + at; };
     image[b(0)] = 0xEB;
+    image[b(2)] = 0x90;
     put16(image, b(0x0B), sector);
     image[b(0x0D)] = 1;
     put16(image, b(0x0E), 1);
     image[b(0x10)] = 2;
-    put16(image, b(0x11), root_entries);
-    put16(image, b(0x13), total);
+    put16(image, b(0x11), this->root_entries);
     image[b(0x15)] = 0xFE;
-    put16(image, b(0x16), fat_sectors);
-    set(0, 0xFFE);
-    set(1, 0xFFF);
+    if (bits == 32) {
+      put32(image, b(0x20), total);
+      put32(image, b(0x24), fat_sectors);
+      put32(image, b(0x2C), 2);
+    } else {
+      put16(image, b(0x13), total);
+      put16(image, b(0x16), fat_sectors);
+    }
+    set(0, 0xFFFFFFFE & end());
+    set(1, end());
+    if (bits == 32) {
+      set(2, end());
+      std::fill_n(image.begin() + static_cast<long>(root()), sector, 0);
+    }
   }
-  std::size_t root() const { return offset + sector * (1 + 2 * fat_sectors); }
-  std::size_t data() const { return root() + root_entries * 32; }
+  std::size_t fat(unsigned copy) const {
+    return offset + sector * (1 + copy * fat_sectors);
+  }
+  std::size_t data() const { return fat(2) + root_entries * 32; }
+  std::size_t root() const { return bits == 32 ? cluster(2) : fat(2); }
   std::size_t cluster(std::uint32_t c) const {
     return data() + (c - 2) * sector;
   }
+  // FAT32's flags: with 0x80, only the FAT of the low bits is in use.
+  void flags(unsigned f) { put16(image, offset + 0x28, f); }
   void set(std::uint32_t c, std::uint32_t next) {
-    for (unsigned copy = 0; copy < 2; ++copy) {
-      std::size_t fat = offset + sector * (1 + copy * fat_sectors);
-      if (bits == 16) {
-        put16(image, fat + 2 * c, next);
-      } else {
-        std::size_t at = fat + c * 3 / 2;
-        unsigned v = image[at] | image[at + 1] << 8;
-        v = c & 1 ? (v & 0x000F) | (next << 4) : (v & 0xF000) | (next & 0xFFF);
-        put16(image, at, v);
-      }
+    for (unsigned copy = 0; copy < 2; ++copy)
+      set_in(copy, c, next);
+  }
+  void set_in(unsigned copy, std::uint32_t c, std::uint32_t next) {
+    const std::size_t at = fat(copy);
+    if (bits == 32) {
+      put32(image, at + 4 * c, next);
+    } else if (bits == 16) {
+      put16(image, at + 2 * c, next);
+    } else {
+      std::size_t e = at + c * 3 / 2;
+      unsigned v = image[e] | image[e + 1] << 8;
+      v = c & 1 ? (v & 0x000F) | (next << 4) : (v & 0xF000) | (next & 0xFFF);
+      put16(image, e, v);
     }
   }
-  std::uint32_t end() const { return bits == 16 ? 0xFFFF : 0xFFF; }
+  std::uint32_t end() const {
+    return bits == 32 ? 0x0FFFFFFF : bits == 16 ? 0xFFFF : 0xFFF;
+  }
   // The chain `clusters` holding `content`; the entry `name` (11 bytes)
   // at `entry`.
   void entry(std::size_t at, const char* name, unsigned attributes,
              std::uint32_t first, std::size_t size) {
     std::memcpy(&image[at], name, 11);
     image[at + 11] = static_cast<unsigned char>(attributes);
-    put16(image, at + 26, first);
+    put16(image, at + 20, first >> 16);
+    put16(image, at + 26, first & 0xFFFF);
     put32(image, at + 28, static_cast<std::uint32_t>(size));
   }
   void file(std::size_t at, const char* name, unsigned attributes,
@@ -126,10 +165,11 @@ std::string program() {
   return p;
 }
 
-// A 2HD floppy's volume (1,024-byte sectors), VQ.EXE in GAME/ in clusters
-// 9 then 5, a deleted VQ.EXE in the root.
-volume_maker floppy() {
-  volume_maker v(1024, 1232, 2, 12, 512);
+// A 2HD floppy's volume (1,024-byte sectors), `offset` bytes into an
+// image, VQ.EXE in GAME/ in clusters 9 then 5, a deleted VQ.EXE in the
+// root.
+volume_maker floppy(std::size_t offset = 512) {
+  volume_maker v(1024, 1232, 2, 12, offset);
   v.file(v.root(), "GAME       ", 0x10, {3}, "");
   v.file(v.root() + 32, "\xE5Q      EXE", 0x20, {}, "");
   v.file(v.cluster(3), "vq      exe", 0x20, {9, 5}, program());
@@ -160,10 +200,10 @@ TEST(fat_volume,
   auto volume =
       read_fat_volume(image, static_cast<std::int64_t>(v.image.size()), 512);
   ASSERT_TRUE(volume);
-  auto found = find_files(image, *volume, "VQ.EXE");
+  auto found = files(find_files(image, *volume, "VQ.EXE"));
   ASSERT_TRUE(found);
   ASSERT_EQ(found->size(), 1u);
-  EXPECT_EQ((*found)[0].path, "GAME/vq.exe");
+  EXPECT_EQ(short_path((*found)[0]), "GAME/vq.exe");
   auto chain = file_chain(image, *volume, (*found)[0]);
   ASSERT_TRUE(chain);
   fat_file_source file(image, *volume, *chain, (*found)[0].size);
@@ -180,7 +220,7 @@ TEST(fat_volume,
   auto volume =
       read_fat_volume(image, static_cast<std::int64_t>(v.image.size()), 512);
   ASSERT_TRUE(volume);
-  fat_file f = (*find_files(image, *volume, "VQ.EXE"))[0];
+  fat_file f = (*files(find_files(image, *volume, "VQ.EXE")))[0];
   fat_file_source file(image, *volume, *file_chain(image, *volume, f), f.size);
   held_target held(file);
   file_colours palette;
@@ -219,7 +259,7 @@ TEST(fat_volume, damaged_chains_are_refused) {
     auto volume =
         read_fat_volume(image, static_cast<std::int64_t>(v.image.size()), 512);
     ASSERT_TRUE(volume);
-    fat_file f = (*find_files(image, *volume, "VQ.EXE"))[0];
+    fat_file f = (*files(find_files(image, *volume, "VQ.EXE")))[0];
     EXPECT_FALSE(file_chain(image, *volume, f)) << d.what;
   }
 }
@@ -230,14 +270,14 @@ TEST(fat_volume, two_copies_are_both_found_and_a_folder_that_loops_is_refused) {
   memory_image image(v.image);
   auto volume =
       read_fat_volume(image, static_cast<std::int64_t>(v.image.size()), 512);
-  auto found = find_files(image, *volume, "vq.exe");
+  auto found = files(find_files(image, *volume, "vq.exe"));
   ASSERT_TRUE(found);
   ASSERT_EQ(found->size(), 2u);
-  EXPECT_EQ((*found)[0].path, "GAME/vq.exe");
-  EXPECT_EQ((*found)[1].path, "VQ.EXE");
+  EXPECT_EQ(short_path((*found)[0]), "GAME/vq.exe");
+  EXPECT_EQ(short_path((*found)[1]), "VQ.EXE");
   // GAME/ holds GAME/ again.
   v.entry(v.cluster(3) + 32, "AGAIN      ", 0x10, 3, 0);
-  EXPECT_FALSE(find_files(image, *volume, "VQ.EXE"));
+  EXPECT_FALSE(files(find_files(image, *volume, "VQ.EXE")));
 }
 
 // Shift_JIS characters whose second byte reads as an ASCII letter: ヂ is
@@ -260,11 +300,11 @@ TEST(fat_volume,
   for (const typed& t : {typed{"\x83\x61.exe", "\x83\x61.EXE"},
                          typed{"\x83\x41.exe", "\x83\x41.EXE"},
                          typed{"\xE5\x61.exe", "\xE5\x61.EXE"}}) {
-    auto found = find_files(image, *volume, t.name);
+    auto found = files(find_files(image, *volume, t.name));
     ASSERT_TRUE(found);
     std::vector<std::string> paths;
     for (const fat_file& f : *found)
-      paths.push_back(f.path);
+      paths.push_back(short_path(f));
     EXPECT_EQ(paths, std::vector<std::string>{t.found}) << t.found;
   }
 }
@@ -285,11 +325,11 @@ TEST(fat_volume, folders_nest_32_deep_and_no_deeper) {
     auto volume =
         read_fat_volume(image, static_cast<std::int64_t>(v.image.size()), 0);
     ASSERT_TRUE(volume);
-    auto found = find_files(image, *volume, "VQ.EXE");
+    auto found = files(find_files(image, *volume, "VQ.EXE"));
     if (levels == 32) {
       ASSERT_TRUE(found);
       ASSERT_EQ(found->size(), 1u);
-      EXPECT_EQ((*found)[0].path, path + "VQ.EXE");
+      EXPECT_EQ(short_path((*found)[0]), path + "VQ.EXE");
     } else {
       EXPECT_FALSE(found);
     }
@@ -304,7 +344,7 @@ TEST(fat_volume, a_fat16_volume_past_a_partition_s_start) {
       read_fat_volume(image, static_cast<std::int64_t>(v.image.size()), 4096);
   ASSERT_TRUE(volume);
   EXPECT_EQ(volume->fat_bits, 16);
-  fat_file f = (*find_files(image, *volume, "VQ.EXE"))[0];
+  fat_file f = (*files(find_files(image, *volume, "VQ.EXE")))[0];
   auto chain = file_chain(image, *volume, f);
   ASSERT_TRUE(chain);
   EXPECT_EQ(*chain, (std::vector<std::uint32_t>{7000, 6999, 7001, 12}));
@@ -356,7 +396,7 @@ TEST(disk_image, a_pc98_hard_disk_in_an_hdi_leads_to_its_volume) {
   auto volume = read_fat_volume(image, size, offsets[0]);
   ASSERT_TRUE(volume);
   EXPECT_EQ(volume->sector_size, 1024u);
-  EXPECT_EQ(find_files(image, *volume, "VQ.EXE")->size(), 1u);
+  EXPECT_EQ(find_files(image, *volume, "VQ.EXE").found.size(), 1u);
 }
 
 TEST(disk_image, images_are_told_by_content_and_size_not_by_name) {
@@ -369,11 +409,17 @@ TEST(disk_image, images_are_told_by_content_and_size_not_by_name) {
   EXPECT_EQ(disk->sector_size, 1024u);
   EXPECT_TRUE(disk->floppy);
   EXPECT_EQ(volume_offsets(raw, *disk), std::vector<std::int64_t>{0});
-  // One byte more is no floppy known, and no other image.
+  // One byte more is no floppy known by its size, but its boot sector
+  // still says where its volume lies; without the jump before the BPB, it
+  // is no image.
   floppy.image.push_back(0);
   memory_image longer(floppy.image);
-  EXPECT_FALSE(
-      read_disk_layout(longer, static_cast<std::int64_t>(floppy.image.size())));
+  const auto longer_size = static_cast<std::int64_t>(floppy.image.size());
+  disk = read_disk_layout(longer, longer_size);
+  ASSERT_TRUE(disk);
+  EXPECT_EQ(volume_offsets(longer, *disk), std::vector<std::int64_t>{0});
+  floppy.image[0] = 0;
+  EXPECT_FALSE(read_disk_layout(longer, longer_size));
   // An HDI whose geometry claims more than the file holds.
   std::vector<unsigned char> hdi = pc98_hdi();
   put32(hdi, 0x1C, 41);
@@ -482,7 +528,7 @@ TEST(disk_image,
   EXPECT_EQ(linear, v.image);
   auto volume = read_fat_volume(*disk, disk->size(), 0);
   ASSERT_TRUE(volume);
-  fat_file f = (*find_files(*disk, *volume, "VQ.EXE"))[0];
+  fat_file f = (*files(find_files(*disk, *volume, "VQ.EXE")))[0];
   fat_file_source vq(*disk, *volume, *file_chain(*disk, *volume, f), f.size);
   held_target held(vq);
   file_colours palette;
@@ -832,7 +878,7 @@ TEST(image_target, a_write_that_does_not_read_back_is_a_failure) {
   memory_image image(bytes);
   forgetful lost(image);
   image_target target(lost, static_cast<std::int64_t>(bytes.size()));
-  ASSERT_EQ(target.find(""), image_search::found);
+  ASSERT_EQ(target.find("", text_encoding::shift_jis), image_search::found);
   EXPECT_EQ(target.paths(), std::vector<std::string>{"/VQ.EXE"});
   held_target held(target.bytes());
   EXPECT_EQ(patch_target(held.t, file_colours{}).kind, message::write_failed);
@@ -846,17 +892,20 @@ TEST(image_target, volumes_are_numbered_where_there_are_several) {
   memory_image image(bytes);
   const auto size = static_cast<std::int64_t>(bytes.size());
   image_target all(image, size);
-  EXPECT_EQ(all.find(""), image_search::several);
+  EXPECT_EQ(all.find("", text_encoding::shift_jis), image_search::several);
   EXPECT_EQ(all.paths(), (std::vector<std::string>{"1:/VQ.EXE", "2:/VQ.EXE"}));
   EXPECT_EQ(all.take(1), image_search::found);
   EXPECT_EQ(all.paths(), std::vector<std::string>{"2:/VQ.EXE"});
   image_target unnumbered(image, size);
-  EXPECT_EQ(unnumbered.find("/vq.exe"), image_search::several);
+  EXPECT_EQ(unnumbered.find("/vq.exe", text_encoding::shift_jis),
+            image_search::several);
   image_target second(image, size);
-  EXPECT_EQ(second.find("2:/vq.exe"), image_search::found);
+  EXPECT_EQ(second.find("2:/vq.exe", text_encoding::shift_jis),
+            image_search::found);
   EXPECT_EQ(second.paths(), std::vector<std::string>{"2:/VQ.EXE"});
   image_target third(image, size);
-  EXPECT_EQ(third.find("3:/VQ.EXE"), image_search::not_found);
+  EXPECT_EQ(third.find("3:/VQ.EXE", text_encoding::shift_jis),
+            image_search::not_found);
 }
 
 TEST(image_target, a_floppy_without_a_bpb_is_read_as_dos_formats_it) {
@@ -867,7 +916,7 @@ TEST(image_target, a_floppy_without_a_bpb_is_read_as_dos_formats_it) {
   memory_image image(v.image);
   const auto size = static_cast<std::int64_t>(v.image.size());
   image_target target(image, size);
-  ASSERT_EQ(target.find(""), image_search::found);
+  ASSERT_EQ(target.find("", text_encoding::shift_jis), image_search::found);
   file_colours read;
   held_target held(target.bytes());
   ASSERT_FALSE(read_block_colours(held.t, read));
@@ -885,7 +934,432 @@ TEST(image_target, a_floppy_without_a_bpb_is_read_as_dos_formats_it) {
     v.image = formatted;
     v.set(e.cluster, e.value);
     image_target other(image, size);
-    EXPECT_EQ(other.find(""), image_search::no_volume) << e.bytes;
+    EXPECT_EQ(other.find("", text_encoding::shift_jis), image_search::no_volume)
+        << e.bytes;
+  }
+}
+
+// VQ.EXE's bytes, as the target found gives them.
+std::string read_found(image_target& found) {
+  std::string back;
+  char block[4096];
+  for (long got;
+       (got = found.bytes().read_at(
+            block, sizeof block, static_cast<std::int64_t>(back.size()))) > 0;)
+    back.append(block, static_cast<std::size_t>(got));
+  return back;
+}
+
+// An IBM PC disk of 512-byte sectors as FDISK lays out one with drives
+// past C: a primary partition (sector 1), a hidden one DOS gives no letter
+// (300), and an extended partition (600) whose chain of three extended
+// boot records (600, 900, 1100) holds a logical drive (601), one of
+// another system, and a second (1101). Each FAT volume holds a VQ.EXE of
+// its own bytes.
+struct logical_disk {
+  static constexpr std::size_t extended = 600, records[] = {600, 900, 1100};
+  std::vector<unsigned char> bytes = std::vector<unsigned char>(1400 * 512);
+
+  logical_disk() {
+    partition(0, 0, 0x06, 1);
+    partition(0, 1, 0x16, 300);
+    partition(0, 2, 0x0F, extended);
+    partition(records[0], 0, 0x01, 1);
+    partition(records[0], 1, 0x05, records[1] - extended);
+    partition(records[1], 0, 0x83, 1);
+    partition(records[1], 1, 0x05, records[2] - extended);
+    partition(records[2], 0, 0x01, 1);
+    for (std::size_t at : {std::size_t{1}, std::size_t{300}, std::size_t{601},
+                           std::size_t{1101}}) {
+      volume_maker v(512, 200, 1, 12);
+      v.file(v.root(), "VQ      EXE", 0x20, {2},
+             "VQ.EXE of sector " + std::to_string(at));
+      std::copy(v.image.begin(), v.image.end(), bytes.begin() + at * 512);
+    }
+  }
+  // The entry `i` of the record at `sector`: `type`, from `first`.
+  void partition(std::size_t sector, std::size_t i, unsigned char type,
+                 std::uint32_t first) {
+    const std::size_t e = sector * 512 + 0x1BE + 16 * i;
+    bytes[e + 4] = type;
+    put32(bytes, e + 8, first);
+    put32(bytes, e + 12, 200);
+    bytes[sector * 512 + 0x1FE] = 0x55;
+    bytes[sector * 512 + 0x1FF] = 0xAA;
+  }
+};
+
+TEST(disk_image, logical_drives_follow_the_primary_partitions_in_chain_order) {
+  logical_disk disk;
+  memory_image image(disk.bytes);
+  const auto size = static_cast<std::int64_t>(disk.bytes.size());
+  auto layout = read_disk_layout(image, size);
+  ASSERT_TRUE(layout);
+  EXPECT_EQ(volume_offsets(image, *layout),
+            (std::vector<std::int64_t>{512, 601 * 512, 1101 * 512}));
+  image_target all(image, size);
+  EXPECT_EQ(all.find("", text_encoding::shift_jis), image_search::several);
+  EXPECT_EQ(all.paths(),
+            (std::vector<std::string>{"1:/VQ.EXE", "2:/VQ.EXE", "3:/VQ.EXE"}));
+  // 3: is the drive DOS letters E:, the second logical one.
+  image_target third(image, size);
+  ASSERT_EQ(third.find("3:/vq.exe", text_encoding::shift_jis),
+            image_search::found);
+  EXPECT_EQ(read_found(third), "VQ.EXE of sector 1101");
+  // A record without its signature ends the chain.
+  disk.bytes[disk.records[2] * 512 + 0x1FF] = 0;
+  EXPECT_EQ(volume_offsets(image, *layout),
+            (std::vector<std::int64_t>{512, 601 * 512}));
+}
+
+TEST(disk_image,
+     a_chain_of_extended_boot_records_that_loops_or_leaves_is_damage) {
+  struct damage {
+    const char* what;
+    std::size_t record;
+    std::uint32_t next;  // from the extended partition's start
+  };
+  for (const damage& d :
+       {damage{"back to the first", 2, 0}, damage{"to itself", 1, 300},
+        damage{"past the disk's end", 1, 800},
+        damage{"far past it", 0, 0xFFFFFFF0}}) {
+    logical_disk disk;
+    disk.partition(logical_disk::records[d.record], 1, 0x05, d.next);
+    const std::vector<unsigned char> before = disk.bytes;
+    memory_image image(disk.bytes);
+    const auto size = static_cast<std::int64_t>(disk.bytes.size());
+    EXPECT_EQ(volume_offsets(image, *read_disk_layout(image, size)),
+              std::vector<std::int64_t>{damaged_disk})
+        << d.what;
+    for (const char* wanted : {"", "1:/VQ.EXE"}) {
+      image_target target(image, size);
+      EXPECT_EQ(target.find(wanted, text_encoding::shift_jis),
+                image_search::damaged)
+          << d.what << " " << wanted;
+    }
+    EXPECT_EQ(disk.bytes, before);
+  }
+}
+
+// A 720 KB floppy as mkfs.fat formats one, 55 AA at the end of its boot
+// sector, is no partitioned disk, nor is it with mtools' entry of itself
+// from sector 0, nor without the signature; a partitioned disk whose first
+// sector reads as a boot sector too is still one.
+TEST(disk_image,
+     a_volume_without_a_partition_table_is_told_from_a_partitioned_disk) {
+  volume_maker v(512, 1440, 5, 12, 0, 112);
+  v.file(v.root(), "VQ      EXE", 0x20, {2}, "floppy");
+  v.image[0x1FE] = 0x55;
+  v.image[0x1FF] = 0xAA;
+  std::vector<unsigned char> mtools = v.image;
+  mtools[0x1BE] = 0x80;
+  mtools[0x1BE + 4] = 0x01;
+  put32(mtools, 0x1BE + 12, 1440);
+  std::vector<unsigned char> unsigned_ = v.image;
+  unsigned_[0x1FE] = 0;
+  std::vector<unsigned char> partitioned(63 * 512 + v.image.size());
+  std::copy_n(v.image.begin(), 512, partitioned.begin());
+  std::copy(v.image.begin(), v.image.end(), partitioned.begin() + 63 * 512);
+  partitioned[0x1BE + 4] = 0x01;
+  put32(partitioned, 0x1BE + 8, 63);
+  put32(partitioned, 0x1BE + 12, 1440);
+  struct disk {
+    const char* what;
+    std::vector<unsigned char>* bytes;
+    std::int64_t volume;
+  };
+  for (const disk& d :
+       {disk{"signed", &v.image, 0}, disk{"mtools' entry", &mtools, 0},
+        disk{"unsigned", &unsigned_, 0},
+        disk{"partitioned", &partitioned, 63 * 512}}) {
+    memory_image image(*d.bytes);
+    const auto size = static_cast<std::int64_t>(d.bytes->size());
+    auto layout = read_disk_layout(image, size);
+    ASSERT_TRUE(layout) << d.what;
+    EXPECT_EQ(volume_offsets(image, *layout),
+              std::vector<std::int64_t>{d.volume})
+        << d.what;
+    image_target target(image, size);
+    ASSERT_EQ(target.find("", text_encoding::shift_jis), image_search::found)
+        << d.what;
+    EXPECT_EQ(read_found(target), "floppy") << d.what;
+  }
+}
+
+// The 8.3 name's checksum, as long names' parts carry it.
+unsigned char checksum(const char* short_name) {
+  unsigned sum = 0;
+  for (int i = 0; i < 11; ++i)
+    sum = (((sum & 1) ? 0x80 : 0) + (sum >> 1) +
+           static_cast<unsigned char>(short_name[i])) &
+          0xFF;
+  return static_cast<unsigned char>(sum);
+}
+
+// Lays the parts of the long name `name` at `at`, last part first, each
+// with `sum`: the 8.3 entry they name comes after them, where the result
+// says.
+std::size_t long_name(std::vector<unsigned char>& image, std::size_t at,
+                      const std::u16string& name, unsigned char sum) {
+  const std::size_t parts = (name.size() + 12) / 13;
+  static const std::size_t places[] = {1,  3,  5,  7,  9,  14, 16,
+                                       18, 20, 22, 24, 28, 30};
+  for (std::size_t p = parts; p > 0; --p, at += 32) {
+    std::fill_n(&image[at], 32, 0);
+    image[at] = static_cast<unsigned char>(p | (p == parts ? 0x40 : 0));
+    image[at + 11] = 0x0F;
+    image[at + 13] = sum;
+    for (std::size_t i = 0; i < 13; ++i) {
+      const std::size_t c = (p - 1) * 13 + i;
+      put16(image, at + places[i],
+            c < name.size()    ? name[c]
+            : c == name.size() ? 0
+                               : 0xFFFF);
+    }
+  }
+  return at;
+}
+
+// A floppy whose folder MYGAME~1 is "My Game" by its long name, and holds
+// VQ.EXE; beside it a folder whose long name is in Japanese.
+volume_maker long_named() {
+  volume_maker v(1024, 1232, 2, 12, 0, 192);
+  std::size_t at =
+      long_name(v.image, v.root(), u"My Game", checksum("MYGAME~1   "));
+  v.file(at, "MYGAME~1   ", 0x10, {3}, "");
+  v.file(v.cluster(3), "VQ      EXE", 0x20, {9, 5}, program());
+  at = long_name(v.image, at + 32, u"\u30B2\u30FC\u30E0 Caf\u00E9",
+                 checksum("GAME~1     "));
+  v.file(at, "GAME~1     ", 0x10, {4}, "");
+  v.file(v.cluster(4), "VQ      EXE", 0x20, {6}, "other");
+  return v;
+}
+
+TEST(image_target, a_long_name_is_shown_and_either_name_is_taken_in_any_case) {
+  volume_maker v = long_named();
+  memory_image image(v.image);
+  const auto size = static_cast<std::int64_t>(v.image.size());
+  image_target all(image, size);
+  EXPECT_EQ(all.find("", text_encoding::unicode), image_search::several);
+  EXPECT_EQ(all.paths(),
+            (std::vector<std::string>{"/My Game/VQ.EXE",
+                                      "/\u30B2\u30FC\u30E0 Caf\u00E9/VQ.EXE"}));
+  // In Shift_JIS, é is none of its characters.
+  image_target sjis(image, size);
+  sjis.find("", text_encoding::shift_jis);
+  EXPECT_EQ(sjis.paths()[1], "/\x83\x51\x81\x5B\x83\x80 Caf?/VQ.EXE");
+  struct typed {
+    const char* path;
+    text_encoding names;
+    image_search found;
+  };
+  for (const typed& t :
+       {typed{"/my game/vq.exe", text_encoding::shift_jis, image_search::found},
+        typed{"\\MyGame~1\\Vq.Exe", text_encoding::shift_jis,
+              image_search::found},
+        typed{"/My Gam/VQ.EXE", text_encoding::shift_jis,
+              image_search::not_found},
+        typed{"/\u30B2\u30FC\u30E0 CAF\u00E9/VQ.EXE", text_encoding::unicode,
+              image_search::found},
+        typed{"/\u30B2\u30FC\u30E0 CAF\u00C9/VQ.EXE", text_encoding::unicode,
+              image_search::not_found},
+        typed{"/game~1/VQ.EXE", text_encoding::unicode, image_search::found}}) {
+    image_target target(image, size);
+    EXPECT_EQ(target.find(t.path, t.names), t.found) << t.path;
+  }
+  image_target mine(image, size);
+  ASSERT_EQ(mine.find("/my game/vq.exe", text_encoding::unicode),
+            image_search::found);
+  EXPECT_EQ(mine.paths(), std::vector<std::string>{"/My Game/VQ.EXE"});
+  EXPECT_EQ(read_found(mine), program());
+}
+
+// Parts that do not lead, whole and in order, to the 8.3 entry whose
+// checksum they carry name nothing: that entry is known by its 8.3 name.
+// A folder with a long name of two parts comes first, so that what its
+// parts held is there to be taken by mistake.
+TEST(image_target, long_name_parts_that_name_no_entry_are_ignored) {
+  struct parts {
+    const char* what;
+    unsigned char first, second;  // their numbers; no second: 0
+    unsigned char checksum_change;
+    const char* between;  // an entry between the parts and their 8.3 entry
+    unsigned attributes;
+    const char* shown;
+  };
+  const char* alias = "/MYGAME~1/VQ.EXE";
+  for (const parts& p :
+       {parts{"whole", 0x42, 0x01, 0, nullptr, 0,
+              "/My Game, the long way/VQ.EXE"},
+        parts{"another checksum", 0x42, 0x01, 1, nullptr, 0, alias},
+        parts{"the first not marked last", 0x02, 0x01, 0, nullptr, 0, alias},
+        parts{"a part missing", 0x42, 0, 0, nullptr, 0, alias},
+        parts{"a part numbered twice", 0x42, 0x02, 0, nullptr, 0, alias},
+        parts{"a deleted entry between", 0x42, 0x01, 0, "\xE5OLD    TXT", 0x20,
+              alias},
+        parts{"a label between", 0x42, 0x01, 0, "LABEL      ", 0x08, alias}}) {
+    volume_maker v(1024, 1232, 2, 12, 0, 192);
+    std::size_t at = long_name(v.image, v.root(), u"Another folder's name",
+                               checksum("ANOTHE~1   "));
+    v.file(at, "ANOTHE~1   ", 0x10, {5}, "");
+    const std::size_t first = at + 32;
+    at = long_name(v.image, first, u"My Game, the long way",
+                   checksum("MYGAME~1   ") ^ p.checksum_change);
+    v.image[first] = p.first;
+    v.image[first + 32] = p.second;
+    if (p.second == 0) at -= 32;
+    if (p.between) {
+      v.entry(at, p.between, p.attributes, 0, 0);
+      at += 32;
+    }
+    v.file(at, "MYGAME~1   ", 0x10, {3}, "");
+    v.file(v.cluster(3), "VQ      EXE", 0x20, {4}, "vq");
+    memory_image image(v.image);
+    image_target target(image, static_cast<std::int64_t>(v.image.size()));
+    ASSERT_EQ(target.find("", text_encoding::unicode), image_search::found)
+        << p.what;
+    EXPECT_EQ(target.paths(), std::vector<std::string>{p.shown}) << p.what;
+  }
+}
+
+// A folder's entries run on from one cluster to the next, a long name's
+// parts with them.
+TEST(image_target, a_long_name_s_parts_may_end_a_cluster_before_its_entry) {
+  volume_maker v(1024, 1232, 2, 12, 0, 192);
+  v.file(v.root(), "GAME       ", 0x10, {3, 7}, "");
+  std::fill_n(&v.image[v.cluster(3)], 1024, 0xE5);  // every entry deleted
+  long_name(v.image, v.cluster(3) + 1024 - 2 * 32, u"A folder of a long name",
+            checksum("AFOLDE~1   "));
+  v.file(v.cluster(7), "AFOLDE~1   ", 0x10, {8}, "");
+  v.file(v.cluster(8), "VQ      EXE", 0x20, {9}, "vq");
+  memory_image image(v.image);
+  image_target target(image, static_cast<std::int64_t>(v.image.size()));
+  ASSERT_EQ(target.find("", text_encoding::unicode), image_search::found);
+  EXPECT_EQ(target.paths(),
+            std::vector<std::string>{"/GAME/A folder of a long name/VQ.EXE"});
+}
+
+// A folder that loops, beside GAME/VQ.EXE: the whole volume cannot be
+// searched, GAME/VQ.EXE by its path can; a folder on that path that cannot
+// be walked is named.
+TEST(image_target, damage_off_the_named_path_is_no_matter_but_is_on_a_search) {
+  volume_maker v = floppy(0);
+  v.file(v.root() + 64, "LOOP       ", 0x10, {20}, "");
+  v.entry(v.cluster(20), "AGAIN      ", 0x10, 20, 0);
+  v.file(v.root() + 96, "BROKEN     ", 0x10, {21}, "");
+  v.set(21, 4000);
+  const std::vector<unsigned char> before = v.image;
+  memory_image image(v.image);
+  const auto size = static_cast<std::int64_t>(v.image.size());
+  struct search {
+    const char* wanted;
+    image_search found;
+    const char* damaged;
+  };
+  for (const search& s :
+       {search{"", image_search::damaged_folder, "/LOOP/AGAIN"},
+        search{"/GAME/VQ.EXE", image_search::found, ""},
+        search{"/LOOP/AGAIN/AGAIN/VQ.EXE", image_search::damaged_folder,
+               "/LOOP/AGAIN"},
+        search{"/BROKEN/VQ.EXE", image_search::damaged_folder, "/BROKEN"}}) {
+    image_target target(image, size);
+    EXPECT_EQ(target.find(s.wanted, text_encoding::shift_jis), s.found)
+        << s.wanted;
+    EXPECT_EQ(target.damaged_folder(), s.damaged) << s.wanted;
+  }
+  EXPECT_EQ(v.image, before);
+}
+
+// A FAT32 volume of 65,671 clusters whose VQ.EXE, in its root from
+// cluster 100, FAT #1 chains through 50, 60, 70; a stale FAT #0, left as
+// it was when mirroring went off, through 51, 61, 71, which hold an older
+// VQ.EXE. `flags` are the BPB's.
+volume_maker fat32(unsigned flags) {
+  volume_maker v(512, 66700, 514, 32);
+  v.flags(flags);
+  v.image[0x1FE] = 0x55;
+  v.image[0x1FF] = 0xAA;
+  std::string old = program();
+  std::fill_n(&old[1016], 48, '\x0F');
+  v.file(v.root(), "VQ      EXE", 0x20, {100, 51, 61, 71}, old);
+  const std::string first = old.substr(0, 512);
+  v.file(v.root(), "VQ      EXE", 0x20, {100, 50, 60, 70}, program());
+  for (std::uint32_t c : {51u, 61u, 71u})
+    v.set_in(1, c, 0);
+  v.set_in(0, 100, 51);
+  v.set_in(0, 51, 61);
+  v.set_in(0, 61, 71);
+  v.set_in(0, 71, v.end());
+  for (std::uint32_t c : {50u, 60u, 70u})
+    v.set_in(0, c, 0);
+  return v;
+}
+
+TEST(image_target, fat32_with_mirroring_off_reads_and_writes_the_fat_in_use) {
+  volume_maker v = fat32(0x81);
+  const std::vector<unsigned char> before = v.image;
+  memory_image image(v.image);
+  const auto size = static_cast<std::int64_t>(v.image.size());
+  image_target target(image, size);
+  ASSERT_EQ(target.find("", text_encoding::shift_jis), image_search::found);
+  EXPECT_EQ(read_found(target), program());
+  held_target held(target.bytes());
+  file_colours palette;
+  for (std::size_t i = 0; i < palette_size; ++i)
+    palette.bytes[i] = 7;
+  ASSERT_EQ(patch_target(held.t, palette).kind, message::rewritten);
+  // The block's 48 bytes: 8 at the end of cluster 50, 40 at the start of
+  // 60; none where the stale FAT #0 puts them.
+  for (std::size_t i = 0; i < v.image.size(); ++i) {
+    const bool block = (i >= v.cluster(50) + 504 && i < v.cluster(50) + 512) ||
+                       (i >= v.cluster(60) && i < v.cluster(60) + 40);
+    if (!block) {
+      ASSERT_EQ(v.image[i], before[i]) << i;
+    }
+  }
+  // FAT #0 in use, its own chain; FAT #2 of two: no volume.
+  v.image = before;
+  v.flags(0x80);
+  image_target first(image, size);
+  ASSERT_EQ(first.find("", text_encoding::shift_jis), image_search::found);
+  EXPECT_EQ(read_found(first).substr(1016, 48), std::string(48, '\x0F'));
+  v.flags(0x82);
+  image_target none(image, size);
+  EXPECT_EQ(none.find("", text_encoding::shift_jis), image_search::no_volume);
+}
+
+// Where every FAT mirrors the first, one that disagrees about VQ.EXE's
+// chain leaves it unknown where DOS reads it; a disagreement elsewhere is
+// no matter.
+TEST(image_target, mirrors_that_disagree_about_vq_exe_s_chain_are_refused) {
+  volume_maker mirrored = fat32(0x00);
+  volume_maker elsewhere = fat32(0x00);
+  for (unsigned copy = 0; copy < 2; ++copy)
+    for (std::uint32_t c : {100u, 50u, 60u, 70u, 51u, 61u, 71u})
+      elsewhere.set_in(copy, c,
+                       c == 100  ? 50
+                       : c == 50 ? 60
+                       : c == 60 ? 70
+                       : c == 70 ? elsewhere.end()
+                                 : 0);
+  elsewhere.set_in(1, 500, 501);
+  volume_maker floppy_ = floppy(0);
+  floppy_.set_in(1, 9, 6);
+  struct disk {
+    const char* what;
+    volume_maker* v;
+    std::size_t at;
+    image_search found;
+  };
+  for (const disk& d :
+       {disk{"FAT32", &mirrored, 0, image_search::damaged},
+        disk{"FAT32, elsewhere", &elsewhere, 0, image_search::found},
+        disk{"FAT12", &floppy_, 0, image_search::damaged}}) {
+    const std::vector<unsigned char> before = d.v->image;
+    memory_image image(d.v->image);
+    image_target target(image, static_cast<std::int64_t>(d.v->image.size()));
+    EXPECT_EQ(target.find("", text_encoding::shift_jis), d.found) << d.what;
+    EXPECT_EQ(d.v->image, before) << d.what;
   }
 }
 
@@ -904,7 +1378,9 @@ TEST(disk_image, a_dos_program_is_never_taken_for_a_disk) {
       std::memcpy(bytes->data(), head, 2);
       EXPECT_FALSE(read_disk_layout(image, size)) << head << size;
       image_target target(image, size);
-      EXPECT_EQ(target.find(""), image_search::not_an_image) << head << size;
+      EXPECT_EQ(target.find("", text_encoding::shift_jis),
+                image_search::not_an_image)
+          << head << size;
     }
   }
 }

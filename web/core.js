@@ -61,12 +61,10 @@ studio.core = (() => {
   const number = (bytes, get) => new DataView(bytes.buffer)[get](0, true);
   // A name as the core takes one: UTF-8, ending in NUL.
   const cString = (text) => new TextEncoder().encode(text + '\0');
-  // The paths the last find or patch found inside a disk image, as its
-  // volume stores their names: in Shift_JIS.
+  // The paths the last find or patch found inside a disk image, in UTF-8,
+  // each folder by its long name where it has one.
   function paths() {
-    const p = Module.ccall('studio_paths', 'number', [], []);
-    const end = Module.HEAPU8.indexOf(0, p);
-    const text = new TextDecoder('shift_jis').decode(Module.HEAPU8.slice(p, end));
+    const text = Module.UTF8ToString(Module.ccall('studio_paths', 'number', [], []));
     return text.split('\n').filter((line) => line);
   }
   const text = (name, id) => Module.UTF8ToString(Module.ccall(name, 'number', ['number'], [id]));

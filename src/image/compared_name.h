@@ -3,7 +3,9 @@
 
 // A volume's name or path, stored or typed, as names are compared: ASCII
 // letters in capitals and '\' as '/', but for a Shift_JIS character's
-// second byte, which may read as either and is kept as it is.
+// second byte, which may read as either and is kept as it is; a long name
+// in UTF-8, whose characters hold no ASCII byte, with ASCII letters in
+// capitals.
 
 #include <cstddef>
 #include <string>
@@ -24,6 +26,13 @@ inline std::string compared_name(std::string_view name) {
       out += c == '\\' ? '/' : ascii_upper(c);
     }
   }
+  return out;
+}
+
+inline std::string compared_long_name(std::string_view name) {
+  std::string out(name);
+  for (char& c : out)
+    c = ascii_upper(c);
   return out;
 }
 

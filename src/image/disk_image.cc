@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <set>
 
 #include "core/target.h"
+#include "image/fat_layout.h"
+#include "image/fat_volume.h"
 #include "image/floppy_formats.h"
 #include "image/little_endian.h"
 
@@ -14,10 +17,12 @@ bool sector_size_known(unsigned size) {
   return size == 256 || size == 512 || size == 1024 || size == 2048;
 }
 
-// The geometry's bytes, from `data_at`, lie inside the file.
-bool fits(const disk_layout& d, std::int64_t size) {
+// The geometry's bytes, from `data_at`, lie inside the file; `d`'s size
+// is theirs.
+bool fits(disk_layout& d, std::int64_t size) {
   const std::uint64_t bytes = static_cast<std::uint64_t>(d.cylinders) *
                               d.heads * d.sectors * d.sector_size;
+  d.size = static_cast<std::int64_t>(bytes);
   return bytes > 0 && d.data_at >= 0 &&
          static_cast<std::uint64_t>(d.data_at) + bytes <=
              static_cast<std::uint64_t>(size);
@@ -75,18 +80,29 @@ bool boot_signed(const unsigned char* sector) {
   return sector[0x1FE] == 0x55 && sector[0x1FF] == 0xAA;
 }
 
-// An IBM PC's master boot record: four entries, each a partition's type
-// (u8) and its first sector (u32, of 512 bytes).
+// An IBM PC's master boot record: four entries, each a partition's status
+// (u8, 00 or 80 where it boots), type (u8) and first sector (u32, of 512
+// bytes).
 namespace mbr {
 constexpr std::size_t entries = 0x1BE, entry_size = 16, entry_count = 4;
-constexpr std::size_t type = 4, first_sector = 8;
+constexpr std::size_t status = 0, type = 4, first_sector = 8;
+constexpr unsigned char boots = 0x80;
 constexpr std::int64_t sector_size = 512;
 // FAT12; FAT16 under 32 MiB, over it, by LBA; FAT32, by CHS and by LBA.
+// The same marked hidden (10 more) DOS gives no letter, nor do we.
 constexpr unsigned char fat_types[] = {0x01, 0x04, 0x06, 0x0E, 0x0B, 0x0C};
-bool holds_fat(unsigned char type) {
-  return std::find(std::begin(fat_types), std::end(fat_types), type) !=
-         std::end(fat_types);
+// An extended partition, by CHS, by LBA, and Linux's.
+constexpr unsigned char extended_types[] = {0x05, 0x0F, 0x85};
+template <std::size_t n>
+bool among(const unsigned char (&types)[n], unsigned char type) {
+  return std::find(std::begin(types), std::end(types), type) != std::end(types);
 }
+// An extended partition holds a chain of extended boot records, each laid
+// out as the master boot record: its first entry a logical drive, from
+// that record's own sector, its second the next record, from the
+// partition's first sector. DOS letters no more than 23 drives; a chain
+// far longer is taken for damage.
+constexpr std::size_t most_records = 255;
 }  // namespace mbr
 
 // A PC-98's partition table, in the disk's second sector: its entries'
@@ -98,6 +114,55 @@ constexpr std::size_t mid = 0x00, sector = 0x08, head = 0x09, cylinder = 0x0A;
 // MS-DOS's mids: 20 to 2F, with or without the bootable bit (80).
 constexpr unsigned mid_kind = 0x70, mid_dos = 0x20;
 }  // namespace pc98
+
+// Whether the disk's first sector is a FAT boot sector: a jump over a BPB
+// that describes a volume lying inside the disk.
+bool starts_volume(byte_source& image, const disk_layout& d,
+                   const unsigned char* sector) {
+  const bool jump = (sector[0] == bpb::jump_short && sector[2] == bpb::nop) ||
+                    sector[0] == bpb::jump_near;
+  return jump && read_fat_volume(image, d.data_at + d.size, d.data_at);
+}
+
+// Whether `sector`, a master boot record, names a partition that begins
+// past the disk's first sector; a FAT boot sector's code there reads as
+// none, and mtools writes an entry of the volume itself, from sector 0.
+bool partitioned(const unsigned char* sector, const disk_layout& d) {
+  for (std::size_t i = 0; i < mbr::entry_count; ++i) {
+    const unsigned char* e = &sector[mbr::entries + mbr::entry_size * i];
+    const std::int64_t first = u32(&e[mbr::first_sector]);
+    if ((e[mbr::status] == 0 || e[mbr::status] == mbr::boots) &&
+        e[mbr::type] != 0 && first > 0 && first < d.size / mbr::sector_size)
+      return true;
+  }
+  return false;
+}
+
+// The logical drives of the extended partition from sector `first`, in the
+// order of its chain, added to `offsets`; false where the chain loops or
+// leaves the disk. A record without its signature ends the chain.
+bool add_logical_drives(byte_source& image, const disk_layout& d,
+                        std::int64_t first,
+                        std::vector<std::int64_t>& offsets) {
+  std::set<std::int64_t> seen{0};  // the master boot record's sector
+  std::array<unsigned char, boot_sector_size> s{};
+  for (std::int64_t at = first;;) {
+    if ((at + 1) * mbr::sector_size > d.size || !seen.insert(at).second ||
+        seen.size() > mbr::most_records)
+      return false;
+    if (image.read_at(s.data(), s.size(), d.data_at + at * mbr::sector_size) !=
+        static_cast<long>(s.size()))
+      return false;
+    if (!boot_signed(s.data())) return true;
+    const unsigned char* drive = &s[mbr::entries];
+    const unsigned char* next = drive + mbr::entry_size;
+    if (mbr::among(mbr::fat_types, drive[mbr::type]))
+      offsets.push_back(d.data_at + (at + u32(&drive[mbr::first_sector])) *
+                                        mbr::sector_size);
+    if (!mbr::among(mbr::extended_types, next[mbr::type])) return true;
+    at = first + u32(&next[mbr::first_sector]);
+  }
+}
 
 }  // namespace
 
@@ -141,12 +206,16 @@ std::optional<disk_layout> read_disk_layout(byte_source& image,
     return d;
   for (const floppy_format& f : floppy_formats)
     if (size == f.size)
-      return disk_layout{0,       f.sector_size, f.sectors,
-                         f.heads, f.cylinders,   true};
-  // A raw hard disk: a PC-98's IPL, or an IBM PC's boot record.
+      return disk_layout{0,           f.sector_size, f.sectors, f.heads,
+                         f.cylinders, true,          f.size};
+  // A raw hard disk: a PC-98's IPL, an IBM PC's boot record, or a volume
+  // without a partition table (any floppy, a "superfloppy").
+  d = disk_layout{0,   hdn::sector_size, hdn::sectors, hdn::heads, 0, false,
+                  size};
   if (got >= static_cast<long>(boot_sector_size) &&
-      (holds_pc98_ipl(h.data()) || boot_signed(h.data())))
-    return disk_layout{0, hdn::sector_size, hdn::sectors, hdn::heads, 0, false};
+      (holds_pc98_ipl(h.data()) || boot_signed(h.data()) ||
+       starts_volume(image, d, h.data())))
+    return d;
   return std::nullopt;
 }
 
@@ -155,14 +224,24 @@ std::vector<std::int64_t> volume_offsets(byte_source& image,
   if (d.floppy) return {d.data_at};
   std::vector<std::int64_t> offsets;
   std::array<unsigned char, boot_sector_size> s{};
-  if (image.read_at(s.data(), s.size(), d.data_at) ==
-          static_cast<long>(s.size()) &&
-      boot_signed(s.data()) && !holds_pc98_ipl(s.data())) {
+  if (image.read_at(s.data(), s.size(), d.data_at) !=
+      static_cast<long>(s.size()))
+    return offsets;
+  if (!holds_pc98_ipl(s.data()) && starts_volume(image, d, s.data()) &&
+      !partitioned(s.data(), d))
+    return {d.data_at};
+  if (boot_signed(s.data()) && !holds_pc98_ipl(s.data())) {
     for (std::size_t i = 0; i < mbr::entry_count; ++i) {
       const unsigned char* e = &s[mbr::entries + mbr::entry_size * i];
-      if (mbr::holds_fat(e[mbr::type]))
+      if (mbr::among(mbr::fat_types, e[mbr::type]))
         offsets.push_back(d.data_at +
                           u32(&e[mbr::first_sector]) * mbr::sector_size);
+    }
+    for (std::size_t i = 0; i < mbr::entry_count; ++i) {
+      const unsigned char* e = &s[mbr::entries + mbr::entry_size * i];
+      if (mbr::among(mbr::extended_types, e[mbr::type]) &&
+          !add_logical_drives(image, d, u32(&e[mbr::first_sector]), offsets))
+        return {damaged_disk};
     }
     return offsets;
   }

@@ -18,17 +18,23 @@ struct disk_layout {
   unsigned sectors = 0;  // a track's
   unsigned heads = 0;
   std::uint32_t cylinders = 0;
-  bool floppy = false;  // a floppy has no partition table
+  bool floppy = false;    // a floppy has no partition table
+  std::int64_t size = 0;  // the disk's bytes: its geometry's, or the file's
 };
 
 // The disk in `image`, `size` bytes long, where its content shows one.
 std::optional<disk_layout> read_disk_layout(byte_source& image,
                                             std::int64_t size);
 
-// Where the disk's FAT volumes may begin, in the image: a floppy's first
-// sector, or the MS-DOS partitions of a PC-98 partition table or of an IBM
-// PC's master boot record.
+// Where the disk's FAT volumes may begin, in the image: the first sector
+// of a floppy, or of a disk without a partition table whose first sector
+// is a FAT boot sector; else the MS-DOS partitions of a PC-98 partition
+// table, or of an IBM PC's master boot record in the order DOS letters
+// them: the primary partitions, then the logical drives of each extended
+// partition in the order of its chain. Where that chain loops or leaves
+// the disk, the one offset damaged_disk.
 std::vector<std::int64_t> volume_offsets(byte_source& image,
                                          const disk_layout& disk);
+constexpr std::int64_t damaged_disk = -1;
 
 #endif  // RID_IMAGE_DISK_IMAGE_H_

@@ -2,14 +2,16 @@
 #define RID_IMAGE_FAT_LAYOUT_H_
 
 // Where a FAT volume keeps its fields, and the marks they hold: the boot
-// sector's BPB, the FAT's entries and a folder's entries, by their offsets.
+// sector's jump and BPB, the FAT's entries and a folder's entries, long
+// names' parts among them, by their offsets.
 
 #include <cstddef>
 #include <cstdint>
 
-// The BPB, in the boot sector. Where a 16-bit count is 0, its 32-bit field
-// holds it.
+// The BPB, in the boot sector, after a jump over it: EB xx 90 or E9 xx xx.
+// Where a 16-bit count is 0, its 32-bit field holds it.
 namespace bpb {
+constexpr unsigned char jump_short = 0xEB, nop = 0x90, jump_near = 0xE9;
 constexpr std::size_t sector_size = 0x0B;       // u16, bytes
 constexpr std::size_t cluster_sectors = 0x0D;   // u8
 constexpr std::size_t reserved_sectors = 0x0E;  // u16, the boot sector's too
@@ -20,9 +22,13 @@ constexpr std::size_t media = 0x15;             // u8
 constexpr std::size_t fat_sectors = 0x16;       // u16, 0 on FAT32
 constexpr std::size_t sectors_32 = 0x20;        // u32
 constexpr std::size_t fat_sectors_32 = 0x24;    // u32, FAT32
+constexpr std::size_t fat32_flags = 0x28;       // u16, FAT32
 constexpr std::size_t root_cluster = 0x2C;      // u32, FAT32
 // The boot sector's first bytes, which hold every field above.
 constexpr std::size_t size = 64;
+// FAT32's flags: with this bit set only one FAT is in use, the one the low
+// bits number; clear, every FAT mirrors the first.
+constexpr unsigned one_fat = 0x80, active_fat = 0x0F;
 }  // namespace bpb
 
 namespace fat {
@@ -57,9 +63,32 @@ constexpr unsigned char lead_e5 = 0x05;
 // An entry's attributes, the bits that tell what it is.
 namespace attribute {
 // A volume's label; a part of a long name carries it too, with the
-// read-only (01), hidden (02) and system (04) bits.
+// read-only (01), hidden (02) and system (04) bits, and no others of these.
 constexpr unsigned volume_label = 0x08;
 constexpr unsigned folder = 0x10;
+constexpr unsigned long_name = 0x0F, long_name_mask = 0x3F;
 }  // namespace attribute
+
+// A part of a long name: an entry of the long name attributes before the
+// 8.3 entry it names, 13 UTF-16 characters of it. The parts come last
+// first, numbered down to 1, each with the checksum of the 8.3 name.
+namespace long_name {
+constexpr std::size_t number = 0;  // u8, from 1; with `last` on the first
+constexpr unsigned last = 0x40, number_mask = 0x1F;
+constexpr unsigned most_parts = 20;
+constexpr std::size_t checksum = 13;  // u8
+// Where its characters lie, u16 each; a name shorter than its parts ends
+// with a 0, then FFFF.
+constexpr std::size_t characters[] = {1,  3,  5,  7,  9,  14, 16,
+                                      18, 20, 22, 24, 28, 30};
+constexpr std::size_t part_size = sizeof characters / sizeof characters[0];
+// The checksum of an 8.3 entry's 11 name bytes, as they are stored.
+constexpr unsigned char checksum_of(const unsigned char* name) {
+  unsigned char sum = 0;
+  for (std::size_t i = 0; i < dir_entry::name_size; ++i)
+    sum = static_cast<unsigned char>(((sum & 1) << 7) + (sum >> 1) + name[i]);
+  return sum;
+}
+}  // namespace long_name
 
 #endif  // RID_IMAGE_FAT_LAYOUT_H_

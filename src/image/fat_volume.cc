@@ -10,6 +10,7 @@
 #include "image/fat_layout.h"
 #include "image/floppy_formats.h"
 #include "image/little_endian.h"
+#include "image/shift_jis.h"
 
 namespace {
 
@@ -70,40 +71,68 @@ std::int64_t cluster_at(const fat_volume& v, std::uint32_t cluster) {
   return v.data_at + static_cast<std::int64_t>(cluster - 2) * v.cluster_size;
 }
 
+// The parts of a long name, gathered as a folder's entries come until the
+// 8.3 entry they name.
+class long_name_parts {
+ public:
+  // Takes the part `e`; parts out of their order, or of another name's
+  // checksum, are no name.
+  void take(const unsigned char* e) {
+    const unsigned number = e[long_name::number] & long_name::number_mask;
+    if (e[long_name::number] & long_name::last) {
+      parts_ = next_ = number;
+      checksum_ = e[long_name::checksum];
+      if (number == 0 || number > long_name::most_parts) forget();
+    } else if (next_ == 0 || number != next_ ||
+               e[long_name::checksum] != checksum_) {
+      forget();
+    }
+    if (next_ == 0) return;
+    for (std::size_t i = 0; i < long_name::part_size; ++i)
+      chars_[(next_ - 1) * long_name::part_size + i] =
+          static_cast<char16_t>(u16(&e[long_name::characters[i]]));
+    --next_;
+  }
+
+  // The long name of the 8.3 entry `e`, which follows the parts taken;
+  // empty where they are not all there or name another. The parts are
+  // forgotten.
+  std::u16string name_of(const unsigned char* e) {
+    std::u16string name;
+    if (parts_ != 0 && next_ == 0 &&
+        long_name::checksum_of(&e[dir_entry::name]) == checksum_) {
+      name.assign(chars_.data(), parts_ * long_name::part_size);
+      name.resize(std::min(name.find(u'\0'), name.size()));
+    }
+    forget();
+    return name;
+  }
+
+  // Between the parts and their entry came something else.
+  void forget() { parts_ = next_ = 0; }
+
+ private:
+  std::array<char16_t, long_name::most_parts * long_name::part_size> chars_{};
+  unsigned parts_ = 0;  // the name's, where one is being gathered
+  unsigned next_ = 0;   // the number the next part must carry; 0: none
+  unsigned char checksum_ = 0;
+};
+
+// Where a folder's entries lie, a run of them at a time: the FAT12 or
+// FAT16 root's own sectors, or each cluster of a folder's chain.
+struct entry_run {
+  std::int64_t at;
+  std::size_t count;
+};
+
 struct walk {
   byte_source& image;
   const fat_volume& volume;
-  std::string wanted;
-  std::vector<fat_file> found;
+  std::string wanted;                      // the 8.3 name, compared
+  const std::vector<wanted_name>* within;  // the path, or none: everywhere
+  fat_search result;
   std::set<std::uint32_t> seen;  // folders walked, by their first cluster
-
-  // The entries of one folder, `count` of them at `at`, read at once;
-  // false where one of its folders cannot be walked.
-  bool entries(std::int64_t at, std::size_t count, const std::string& path,
-               int depth) {
-    std::vector<unsigned char> all(count * dir_entry::size);
-    if (!read_whole(image, all.data(), all.size(), at)) return false;
-    for (std::size_t i = 0; i < count; ++i) {
-      const unsigned char* e = &all[i * dir_entry::size];
-      if (e[0] == dir_entry::end_of_folder) return true;
-      const unsigned attributes = e[dir_entry::attributes];
-      // Deleted; a volume's label, or a part of a long name, which carries
-      // that bit too.
-      if (e[0] == dir_entry::deleted || (attributes & attribute::volume_label))
-        continue;
-      const std::uint32_t high = u16(&e[dir_entry::first_cluster_high]);
-      std::uint32_t first = u16(&e[dir_entry::first_cluster]);
-      if (volume.fat_bits == 32) first |= high << 16;
-      std::string name = shown_name(e);
-      if (attributes & attribute::folder) {
-        if (name == "." || name == "..") continue;
-        if (!folder(first, path + name + "/", depth + 1)) return false;
-      } else if (same_name(e, wanted)) {
-        found.push_back({path + name, first, u32(&e[dir_entry::file_size])});
-      }
-    }
-    return true;
-  }
+  std::vector<fat_name> at;      // the path of the folder being walked
 
   // A folder holds at most 65,536 entries: a chain longer than they fill
   // is damaged.
@@ -112,15 +141,88 @@ struct walk {
         65536 * dir_entry::size / volume.cluster_size + 1);
   }
 
-  bool folder(std::uint32_t first, const std::string& path, int depth) {
-    if (depth > deepest || !seen.insert(first).second) return false;
+  // The root folder's entries, where they lie.
+  bool root() {
+    if (volume.fat_bits == 32) return folder(volume.root_cluster, 0);
+    return entries({{volume.root_at, volume.root_entries}}, 0);
+  }
+
+  bool damaged() {
+    result.damaged = at;
+    return false;
+  }
+
+  // The folder whose chain begins at `first`, `depth` folders below the
+  // root, `at` its path; false where it, or one inside it, cannot be
+  // walked.
+  bool folder(std::uint32_t first, int depth) {
+    if (depth > deepest || !seen.insert(first).second) return damaged();
     auto chain = read_chain(image, volume, first, most_clusters());
-    if (!chain) return false;
+    if (!chain) return damaged();
+    std::vector<entry_run> runs;
     for (std::uint32_t cluster : *chain)
-      if (!entries(cluster_at(volume, cluster),
-                   volume.cluster_size / dir_entry::size, path, depth))
-        return false;
+      runs.push_back(
+          {cluster_at(volume, cluster), volume.cluster_size / dir_entry::size});
+    return entries(runs, depth);
+  }
+
+  // The folder whose entries lie in `runs`, each run read at once.
+  bool entries(const std::vector<entry_run>& runs, int depth) {
+    long_name_parts parts;
+    std::vector<unsigned char> all;
+    for (const entry_run& run : runs) {
+      all.resize(run.count * dir_entry::size);
+      if (!read_whole(image, all.data(), all.size(), run.at)) return damaged();
+      for (std::size_t i = 0; i < run.count; ++i) {
+        const unsigned char* e = &all[i * dir_entry::size];
+        if (e[0] == dir_entry::end_of_folder) return true;
+        const unsigned attributes = e[dir_entry::attributes];
+        if (e[0] == dir_entry::deleted) {
+          parts.forget();
+        } else if ((attributes & attribute::long_name_mask) ==
+                   attribute::long_name) {
+          parts.take(e);
+        } else if (attributes & attribute::volume_label) {
+          parts.forget();
+        } else if (!entry(e, parts.name_of(e), depth)) {
+          return false;
+        }
+      }
+    }
     return true;
+  }
+
+  // A file's or a folder's entry `e`, its long name `long_name`.
+  bool entry(const unsigned char* e, const std::u16string& long_name,
+             int depth) {
+    const std::uint32_t high = u16(&e[dir_entry::first_cluster_high]);
+    std::uint32_t first = u16(&e[dir_entry::first_cluster]);
+    if (volume.fat_bits == 32) first |= high << 16;
+    const bool is_folder = e[dir_entry::attributes] & attribute::folder;
+    fat_name name{shown_name(e), from_utf16(long_name)};
+    if (is_folder && (name.short_name == "." || name.short_name == ".."))
+      return true;
+    const std::size_t level = at.size();
+    const bool last = within && level + 1 == within->size();
+    if (within && (level >= within->size() || !is((*within)[level], name)))
+      return true;
+    if (is_folder && !last) {
+      at.push_back(std::move(name));
+      if (!folder(first, depth + 1)) return false;
+      at.pop_back();
+    } else if (!is_folder && (!within || last) && same_name(e, wanted)) {
+      fat_file f{at, first, u32(&e[dir_entry::file_size])};
+      f.path.push_back(std::move(name));
+      result.found.push_back(std::move(f));
+    }
+    return true;
+  }
+
+  // Whether `name` is the one `w` asks for, by either of its forms.
+  static bool is(const wanted_name& w, const fat_name& name) {
+    return compared_name(name.short_name) == w.short_name ||
+           (!name.long_name.empty() &&
+            compared_long_name(name.long_name) == w.long_name);
   }
 };
 
@@ -191,20 +293,61 @@ std::optional<fat_volume> volume_of(
   v.fat_bits = v.clusters < 4085 ? 12 : v.clusters < 65525 ? 16 : 32;
   if ((v.fat_bits == 32) != (root_entries == 0) || v.clusters == 0)
     return std::nullopt;
+  v.fat_size = static_cast<std::int64_t>(fat_sectors) * sector;
   v.fat_at = at + static_cast<std::int64_t>(reserved) * sector;
-  v.root_at = v.fat_at + static_cast<std::int64_t>(fats) * fat_sectors * sector;
+  v.root_at = v.fat_at + fats * v.fat_size;
+  v.mirrors = fats - 1;
+  // FAT32 may keep one FAT in use and leave the others as they were.
+  const unsigned flags = u16(&b[bpb::fat32_flags]);
+  if (v.fat_bits == 32 && (flags & bpb::one_fat)) {
+    const unsigned active = flags & bpb::active_fat;
+    if (active >= fats) return std::nullopt;
+    v.fat_at += active * v.fat_size;
+    v.mirrors = 0;
+  }
   v.root_entries = root_entries;
   v.root_cluster = v.fat_bits == 32 ? u32(&b[bpb::root_cluster]) : 0;
   v.data_at = at + static_cast<std::int64_t>(first_data) * sector;
   // The FAT must hold an entry for every cluster, and the volume lie whole
   // inside the image.
-  const std::uint64_t fat_bytes =
-      static_cast<std::uint64_t>(fat_sectors) * sector;
-  if (fat_bytes * 8 <
+  if (static_cast<std::uint64_t>(v.fat_size) * 8 <
           (static_cast<std::uint64_t>(v.clusters) + 2) * v.fat_bits ||
       at + static_cast<std::int64_t>(total) * sector > image_size)
     return std::nullopt;
   return v;
+}
+
+// The chain from `first` as the FAT at `table` gives it, as read_chain
+// says.
+std::optional<std::vector<std::uint32_t>> chain_in(byte_source& image,
+                                                   const fat_volume& v,
+                                                   std::int64_t table,
+                                                   std::uint32_t first,
+                                                   std::uint32_t most) {
+  const std::uint32_t end_mark = fat::end_of_chain(v.fat_bits);
+  std::vector<std::uint32_t> chain;
+  fat_window entries(image);
+  for (std::uint32_t cluster = first;
+       cluster < end_mark && chain.size() < most;) {
+    if (cluster < 2 || cluster - 2 >= v.clusters) return std::nullopt;
+    chain.push_back(cluster);
+    const std::int64_t at =
+        table + static_cast<std::int64_t>(cluster) * v.fat_bits / 8;
+    std::array<unsigned char, 4> e{};
+    if (!entries.read(at, e.data(), v.fat_bits == 32 ? 4 : 2))
+      return std::nullopt;
+    if (v.fat_bits == 12)
+      cluster = cluster & 1 ? u16(e.data()) >> 4 : u16(e.data()) & 0xFFF;
+    else if (v.fat_bits == 16)
+      cluster = u16(e.data());
+    else
+      cluster = u32(e.data()) & fat::cluster_mask_32;
+  }
+  std::vector<std::uint32_t> sorted = chain;
+  std::sort(sorted.begin(), sorted.end());
+  if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
+    return std::nullopt;
+  return chain;
 }
 
 }  // namespace
@@ -247,41 +390,22 @@ std::optional<std::vector<std::uint32_t>> read_chain(byte_source& image,
                                                      const fat_volume& v,
                                                      std::uint32_t first,
                                                      std::uint32_t most) {
-  const std::uint32_t end_mark = fat::end_of_chain(v.fat_bits);
-  std::vector<std::uint32_t> chain;
-  fat_window fat(image);
-  for (std::uint32_t cluster = first;
-       cluster < end_mark && chain.size() < most;) {
-    if (cluster < 2 || cluster - 2 >= v.clusters) return std::nullopt;
-    chain.push_back(cluster);
-    const std::int64_t at =
-        v.fat_at + static_cast<std::int64_t>(cluster) * v.fat_bits / 8;
-    std::array<unsigned char, 4> e{};
-    if (!fat.read(at, e.data(), v.fat_bits == 32 ? 4 : 2)) return std::nullopt;
-    if (v.fat_bits == 12)
-      cluster = cluster & 1 ? u16(e.data()) >> 4 : u16(e.data()) & 0xFFF;
-    else if (v.fat_bits == 16)
-      cluster = u16(e.data());
-    else
-      cluster = u32(e.data()) & fat::cluster_mask_32;
-  }
-  std::vector<std::uint32_t> sorted = chain;
-  std::sort(sorted.begin(), sorted.end());
-  if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
-    return std::nullopt;
-  return chain;
+  return chain_in(image, v, v.fat_at, first, most);
 }
 
-std::optional<std::vector<fat_file>> find_files(byte_source& image,
-                                                const fat_volume& volume,
-                                                const char* name) {
-  walk w{image, volume, entry_name(name), {}, {}};
-  if (w.wanted.empty()) return std::nullopt;
-  bool walked = volume.fat_bits == 32
-                    ? w.folder(volume.root_cluster, "", 0)
-                    : w.entries(volume.root_at, volume.root_entries, "", 0);
-  if (!walked) return std::nullopt;
-  return std::move(w.found);
+fat_search find_files(byte_source& image, const fat_volume& volume,
+                      const char* name) {
+  walk w{image, volume, entry_name(name), nullptr, {}, {}, {}};
+  if (!w.wanted.empty()) w.root();
+  return std::move(w.result);
+}
+
+fat_search find_files_at(byte_source& image, const fat_volume& volume,
+                         const std::vector<wanted_name>& path,
+                         const char* name) {
+  walk w{image, volume, entry_name(name), &path, {}, {}, {}};
+  if (!w.wanted.empty()) w.root();
+  return std::move(w.result);
 }
 
 std::optional<std::vector<std::uint32_t>> file_chain(byte_source& image,
@@ -299,6 +423,11 @@ std::optional<std::vector<std::uint32_t>> file_chain(byte_source& image,
       static_cast<std::uint64_t>(chain->size()) * volume.cluster_size <
           file.size)
     return std::nullopt;
+  // A mirror that disagrees leaves it unknown which FAT DOS will follow.
+  for (unsigned m = 1; m <= volume.mirrors; ++m)
+    if (chain_in(image, volume, volume.fat_at + m * volume.fat_size,
+                 file.first_cluster, needed + 1) != chain)
+      return std::nullopt;
   return chain;
 }
 

@@ -11,14 +11,6 @@
 
 namespace {
 
-// `path` as it is compared (compared_name), led by '/' whether or not it
-// was given.
-std::string comparable(const std::string& path) {
-  std::string out = compared_name(path);
-  if (out.empty() || out[0] != '/') out.insert(out.begin(), '/');
-  return out;
-}
-
 // The volume number that leads `wanted` ("2:/..."), taken off it; 0 where
 // it names none.
 std::size_t take_volume_number(std::string& wanted) {
@@ -33,11 +25,43 @@ std::size_t take_volume_number(std::string& wanted) {
   return number;
 }
 
+// The names of `path`, typed in `names`, between its '/' and '\' (which
+// in Shift_JIS may be a character's second byte), in the forms they are
+// compared in.
+std::vector<wanted_name> wanted_names(const std::string& path,
+                                      text_encoding names) {
+  std::vector<wanted_name> out;
+  std::string name;
+  for (std::size_t i = 0; i <= path.size(); ++i) {
+    const char c = i < path.size() ? path[i] : '/';
+    if (c == '/' || c == '\\') {
+      if (!name.empty())
+        out.push_back({compared_name(to_shift_jis(name, names)),
+                       compared_long_name(to_unicode(name, names))});
+      name.clear();
+      continue;
+    }
+    name += c;
+    if (names == text_encoding::shift_jis &&
+        is_shift_jis_lead(static_cast<unsigned char>(c)) && i + 1 < path.size())
+      name += path[++i];
+  }
+  return out;
+}
+
+// `name` as shown in `names`: its long name where it has one.
+std::string shown(const fat_name& name, text_encoding names) {
+  return name.long_name.empty() ? from_shift_jis(name.short_name, names)
+                                : from_unicode(name.long_name, names);
+}
+
 }  // namespace
 
-image_search image_target::find(const std::string& wanted) {
+image_search image_target::find(const std::string& wanted,
+                                text_encoding names) {
   paths_.clear();
   chosen_.clear();
+  damaged_folder_.clear();
   switch (disk_.open(image_, size_)) {
     case disk_container::found::unknown:
       return image_search::not_an_image;
@@ -46,33 +70,47 @@ image_search image_target::find(const std::string& wanted) {
     case disk_container::found::disk:
       break;
   }
-
-  // Every VQ.EXE, with its volume's number, from 1.
-  std::vector<std::pair<candidate, std::size_t>> found;
-  std::size_t volumes = 0;
-  for (std::int64_t at : disk_.volume_offsets()) {
+  const std::vector<std::int64_t>& offsets = disk_.volume_offsets();
+  if (std::find(offsets.begin(), offsets.end(), damaged_disk) != offsets.end())
+    return image_search::damaged;
+  std::vector<fat_volume> volumes;
+  for (std::int64_t at : offsets) {
     auto volume = read_fat_volume(disk_.bytes(), disk_.size(), at);
     if (!volume && disk_.floppy_size())
       volume = standard_floppy_volume(disk_.bytes(), disk_.floppy_size(),
                                       disk_.size(), at);
-    if (!volume) continue;
-    ++volumes;
-    auto files = find_files(disk_.bytes(), *volume, target_name);
-    if (!files) return image_search::damaged;
-    for (fat_file& f : *files)
-      found.push_back({{*volume, std::move(f)}, volumes});
+    if (volume) volumes.push_back(*volume);
   }
-  if (volumes == 0) return image_search::no_volume;
+  if (volumes.empty()) return image_search::no_volume;
 
+  // A path in volume `number`, from 1.
+  const auto path_of = [&](std::size_t number,
+                           const std::vector<fat_name>& path) {
+    std::string out = volumes.size() > 1 ? std::to_string(number) + ":/" : "/";
+    for (std::size_t i = 0; i < path.size(); ++i)
+      out += (i ? "/" : "") + shown(path[i], names);
+    return out;
+  };
   std::string path = wanted;
   const std::size_t wanted_volume = take_volume_number(path);
-  for (auto& [c, number] : found) {
-    if (!wanted.empty() && ((wanted_volume != 0 && wanted_volume != number) ||
-                            comparable(path) != comparable(c.file.path)))
-      continue;
-    paths_.push_back((volumes > 1 ? std::to_string(number) + ":/" : "/") +
-                     c.file.path);
-    chosen_.push_back(std::move(c));
+  const std::vector<wanted_name> along = wanted_names(path, names);
+  for (std::size_t i = 0; i < volumes.size(); ++i) {
+    const std::size_t number = i + 1;
+    if (wanted_volume != 0 && wanted_volume != number) continue;
+    fat_search s =
+        wanted.empty()
+            ? find_files(disk_.bytes(), volumes[i], target_name)
+            : find_files_at(disk_.bytes(), volumes[i], along, target_name);
+    if (s.damaged) {
+      damaged_folder_ = path_of(number, *s.damaged);
+      paths_.clear();
+      chosen_.clear();
+      return image_search::damaged_folder;
+    }
+    for (fat_file& f : s.found) {
+      paths_.push_back(path_of(number, f.path));
+      chosen_.push_back({volumes[i], std::move(f)});
+    }
   }
   if (chosen_.empty())
     return wanted.empty() ? image_search::none : image_search::not_found;
@@ -109,6 +147,8 @@ message failure_of(image_search s) {
       return message::no_volume;
     case image_search::damaged:
       return message::damaged_volume;
+    case image_search::damaged_folder:
+      return message::damaged_folder;
     case image_search::none:
       return message::no_target;
     case image_search::several:
@@ -136,7 +176,7 @@ std::optional<outcome> image_locator::locate(target& t, std::int64_t size,
                                              text_encoding names,
                                              plain_file plain, int choice) {
   image_.emplace(t.file_bytes(), size);
-  image_search found = image_->find(to_shift_jis(wanted, names));
+  image_search found = image_->find(wanted, names);
   if (found == image_search::several && choice >= 0)
     found = image_->take(static_cast<std::size_t>(choice));
   if (found == image_search::not_an_image && plain == plain_file::is_target) {
@@ -144,7 +184,7 @@ std::optional<outcome> image_locator::locate(target& t, std::int64_t size,
     return std::nullopt;
   }
   const auto named = [&](const std::string& path) {
-    return image_name + "::" + from_shift_jis(path, names);
+    return image_name + "::" + path;
   };
   switch (found) {
     case image_search::found:
@@ -158,6 +198,9 @@ std::optional<outcome> image_locator::locate(target& t, std::int64_t size,
       break;
     case image_search::not_found:
       subject_ = image_name + "::" + wanted;
+      break;
+    case image_search::damaged_folder:
+      subject_ = named(image_->damaged_folder());
       break;
     default:
       subject_ = image_name;

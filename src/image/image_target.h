@@ -20,13 +20,14 @@
 
 enum class image_search {
   found,
-  not_an_image,  // no disk that rid-image knows
-  differencing,  // a differencing VHD
-  no_volume,     // a disk without a FAT volume
-  damaged,       // a folder or VQ.EXE's chain that cannot be followed
-  none,          // no VQ.EXE
-  several,       // more than one, and none named
-  not_found,     // none by the name given
+  not_an_image,    // no disk that rid-image knows
+  differencing,    // a differencing VHD
+  no_volume,       // a disk without a FAT volume
+  damaged,         // partitions or VQ.EXE's chain that cannot be followed
+  damaged_folder,  // a folder searched that cannot be walked
+  none,            // no VQ.EXE
+  several,         // more than one, and none named
+  not_found,       // none by the name given
 };
 
 class image_target {
@@ -37,18 +38,25 @@ class image_target {
   image_target(const image_target&) = delete;
   image_target& operator=(const image_target&) = delete;
 
-  // Looks for VQ.EXE. `wanted`, unless empty, is the path of the one to
-  // take ("/GAME/VQ.EXE", in any case, '\' as '/'); on an image of several
-  // volumes each path is led by its volume's number ("2:/GAME/VQ.EXE"),
-  // which `wanted` may leave out where only one volume holds the path.
-  image_search find(const std::string& wanted);
+  // Looks for VQ.EXE: in every folder, or, where `wanted` is not empty,
+  // along the path it names alone ("/GAME/VQ.EXE", in any case, '\' as
+  // '/', each name a folder's or the file's 8.3 name or its long name),
+  // typed in `names`. On an image of several volumes each path is led by
+  // its volume's number ("2:/GAME/VQ.EXE"), which `wanted` may leave out
+  // where only one volume holds the path.
+  image_search find(const std::string& wanted, text_encoding names);
 
   // After `several`: takes the `i`th of paths() (found), or none past them
   // (not_found), the image not read again.
   image_search take(std::size_t i);
 
-  // The VQ.EXE found, or every one that could be meant when several are.
+  // The VQ.EXE found, or every one that could be meant when several are,
+  // in `names`: each folder and the file by its long name where it has
+  // one, else by its 8.3 name.
   const std::vector<std::string>& paths() const { return paths_; }
+
+  // After damaged_folder: the folder's path, as paths() gives one.
+  const std::string& damaged_folder() const { return damaged_folder_; }
 
   // After `found`: VQ.EXE's bytes. Every write is read back, so that a
   // write the image's medium did not keep is reported as failed.
@@ -69,6 +77,7 @@ class image_target {
   std::vector<candidate> chosen_;  // each of paths()
   std::optional<fat_file_source> file_;
   std::vector<std::string> paths_;
+  std::string damaged_folder_;
 };
 
 // Whether the file `file`, `size` bytes long, holds VQ.EXE as the studio
@@ -93,15 +102,16 @@ class image_locator {
   // the only one, and puts its bytes in place as `t`'s, its messages
   // naming it IMAGE::PATH, `image_name` standing for the image. The
   // failure to report, if any: said of the image, of IMAGE::PATH where no
-  // such VQ.EXE is there, or where several could be meant naming each,
-  // one a line. A file that holds no disk goes as `plain` says.
+  // such VQ.EXE is there or where PATH is a folder that cannot be walked,
+  // or where several could be meant naming each, one a line. A file that
+  // holds no disk goes as `plain` says.
   std::optional<outcome> locate(target& t, std::int64_t size,
                                 const std::string& image_name,
                                 const std::string& wanted, text_encoding names,
                                 plain_file plain, int choice = -1);
 
-  // The VQ.EXE found, or each of the several, as the volume stores their
-  // paths; none where the file is VQ.EXE itself.
+  // The VQ.EXE found, or each of the several, their paths in the encoding
+  // `names` that locate was given; none where the file is VQ.EXE itself.
   const std::vector<std::string>& paths() const;
 
  private:

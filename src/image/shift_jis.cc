@@ -34,8 +34,13 @@ void put_utf8(std::string& out, std::uint32_t c) {
   } else if (c < 0x800) {
     out += static_cast<char>(0xC0 | (c >> 6));
     out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
+  } else if (c < 0x10000) {
     out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
     out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
@@ -147,4 +152,47 @@ std::string to_shift_jis(std::string_view name, text_encoding from) {
     }
   }
   return out;
+}
+
+std::string from_utf16(std::u16string_view stored) {
+  std::string out;
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    std::uint32_t c = stored[i];
+    const bool high = c >= 0xD800 && c <= 0xDBFF;
+    const bool low = c >= 0xDC00 && c <= 0xDFFF;
+    if (high && i + 1 < stored.size() && stored[i + 1] >= 0xDC00 &&
+        stored[i + 1] <= 0xDFFF)
+      c = 0x10000 + ((c - 0xD800) << 10) + (stored[++i] - 0xDC00u);
+    else if (high || low)
+      c = 0xFFFD;
+    put_utf8(out, c);
+  }
+  return out;
+}
+
+std::string from_unicode(std::string_view name, text_encoding to) {
+  switch (to) {
+    case text_encoding::unicode:
+      return std::string(name);
+    case text_encoding::shift_jis:
+      return to_shift_jis(name, text_encoding::unicode);
+    case text_encoding::euc_jp:
+      return from_shift_jis(to_shift_jis(name, text_encoding::unicode), to);
+    case text_encoding::romaji:
+      break;
+  }
+  std::string out;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (c < 0x80)
+      out += static_cast<char>(c);
+    else if (c >= 0xC0)  // a character's first byte
+      out += '?';
+  }
+  return out;
+}
+
+std::string to_unicode(std::string_view name, text_encoding from) {
+  if (from == text_encoding::unicode) return std::string(name);
+  return from_shift_jis(to_shift_jis(name, from), text_encoding::unicode);
 }

@@ -143,8 +143,8 @@ EMSCRIPTEN_KEEPALIVE int studio_holds_target(int file, double size) {
   return holds_target(bytes, static_cast<std::int64_t>(size)) ? 1 : 0;
 }
 
-// The paths found by the last call given a file as VQ.EXE, a line each, as
-// the image's volume stores them.
+// The paths found by the last call given a file as VQ.EXE, a line each, in
+// UTF-8.
 EMSCRIPTEN_KEEPALIVE const char* studio_paths() {
   return found_paths.c_str();
 }
