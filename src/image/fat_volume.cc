@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -169,10 +170,14 @@ struct walk {
   // The folder whose entries lie in `runs`, each run read at once.
   bool entries(const std::vector<entry_run>& runs, int depth) {
     long_name_parts parts;
-    std::vector<unsigned char> all;
+    std::size_t most = 0;
+    for (const entry_run& run : runs)
+      most = std::max(most, run.count * dir_entry::size);
+    // Read over whole, so left as it comes.
+    std::unique_ptr<unsigned char[]> all(new unsigned char[most]);
     for (const entry_run& run : runs) {
-      all.resize(run.count * dir_entry::size);
-      if (!read_whole(image, all.data(), all.size(), run.at)) return damaged();
+      if (!read_whole(image, all.get(), run.count * dir_entry::size, run.at))
+        return damaged();
       for (std::size_t i = 0; i < run.count; ++i) {
         const unsigned char* e = &all[i * dir_entry::size];
         if (e[0] == dir_entry::end_of_folder) return true;
@@ -184,7 +189,7 @@ struct walk {
           parts.take(e);
         } else if (attributes & attribute::volume_label) {
           parts.forget();
-        } else if (!entry(e, parts.name_of(e), depth)) {
+        } else if (!entry(e, parts, depth)) {
           return false;
         }
       }
@@ -192,25 +197,31 @@ struct walk {
     return true;
   }
 
-  // A file's or a folder's entry `e`, its long name `long_name`.
-  bool entry(const unsigned char* e, const std::u16string& long_name,
-             int depth) {
+  // A file's or a folder's entry `e`, its long name's parts before it in
+  // `parts`.
+  bool entry(const unsigned char* e, long_name_parts& parts, int depth) {
+    const bool is_folder = e[dir_entry::attributes] & attribute::folder;
+    const std::size_t level = at.size();
+    const bool last = within && level + 1 == within->size();
+    // Only a folder on the path and VQ.EXE where it ends need their names:
+    // the entries of "." and "..", and every other file, are passed.
+    if (is_folder ? last || e[0] == '.'
+                  : (within && !last) || !same_name(e, wanted)) {
+      parts.forget();
+      return true;
+    }
+    const std::u16string long_name = parts.name_of(e);
+    fat_name name{shown_name(e),
+                  long_name.empty() ? std::string() : from_utf16(long_name)};
+    if (within && !is((*within)[level], name)) return true;
     const std::uint32_t high = u16(&e[dir_entry::first_cluster_high]);
     std::uint32_t first = u16(&e[dir_entry::first_cluster]);
     if (volume.fat_bits == 32) first |= high << 16;
-    const bool is_folder = e[dir_entry::attributes] & attribute::folder;
-    fat_name name{shown_name(e), from_utf16(long_name)};
-    if (is_folder && (name.short_name == "." || name.short_name == ".."))
-      return true;
-    const std::size_t level = at.size();
-    const bool last = within && level + 1 == within->size();
-    if (within && (level >= within->size() || !is((*within)[level], name)))
-      return true;
-    if (is_folder && !last) {
+    if (is_folder) {
       at.push_back(std::move(name));
       if (!folder(first, depth + 1)) return false;
       at.pop_back();
-    } else if (!is_folder && (!within || last) && same_name(e, wanted)) {
+    } else {
       fat_file f{at, first, u32(&e[dir_entry::file_size])};
       f.path.push_back(std::move(name));
       result.found.push_back(std::move(f));
@@ -404,7 +415,7 @@ fat_search find_files_at(byte_source& image, const fat_volume& volume,
                          const std::vector<wanted_name>& path,
                          const char* name) {
   walk w{image, volume, entry_name(name), &path, {}, {}, {}};
-  if (!w.wanted.empty()) w.root();
+  if (!w.wanted.empty() && !path.empty()) w.root();
   return std::move(w.result);
 }
 
