@@ -243,5 +243,9 @@ studio.words = (() => {
       lang = to;
     },
     now: () => WORDS[lang],
+    // A later part's own words, by language.
+    add(more) {
+      for (const l of Object.keys(more)) Object.assign(WORDS[l], more[l]);
+    },
   };
 })();
