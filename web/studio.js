@@ -374,6 +374,13 @@ studio.page = () => {
       if (ui.paletteFile.files.length) openPalette(ui.paletteFile.files[0]);
       ui.paletteFile.value = '';
     });
+    studio.picturePalette.wire({ input: $('picture-file'), decoded, note: view.showNote,
+      use(file, rgb, key) {
+        state.paletteOpened = { name: file.name, size: file.size };
+        setColours(rgb);
+        markKept();
+        view.showNote(key, file.name, 'good');
+      } });
     ui.screenshotFile.addEventListener('change', () => {
       if (ui.screenshotFile.files.length) openScreenshot(ui.screenshotFile.files[0]);
       ui.screenshotFile.value = '';

@@ -119,6 +119,7 @@ studio.words = (() => {
         value_too_large: 'A value on this line is larger than 255 (ff).',
         too_few_colours: 'The list has fewer than 16 colours.',
         too_many_colours: 'The list has more than 16 colours.',
+        not_rgb: 'This swatch file holds colours that are not RGB (CMYK, Lab or grey). Export the swatches as RGB and open them again.',
       },
       other_meaning: 'The program answered with this message.',
     },
@@ -227,6 +228,7 @@ studio.words = (() => {
         value_too_large: 'この行に 255 (ff) より大きい値があります。',
         too_few_colours: '一覧の色が 16 色より少ないです。',
         too_many_colours: '一覧の色が 16 色より多いです。',
+        not_rgb: 'このスウォッチファイルには RGB でない色 (CMYK、Lab、グレー) があります。RGB で書き出してから開き直してください。',
       },
       other_meaning: 'プログラムからのメッセージです。',
     },
@@ -241,5 +243,9 @@ studio.words = (() => {
       lang = to;
     },
     now: () => WORDS[lang],
+    // A later part's own words, by language.
+    add(more) {
+      for (const l of Object.keys(more)) Object.assign(WORDS[l], more[l]);
+    },
   };
 })();

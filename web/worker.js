@@ -108,10 +108,13 @@ studio.worker = (() => {
     // The writes are the patched file's difference from the one given.
     patch: ({ blob, name, rgb, choice }) => holding(blob, async (id, file) =>
       Object.assign(await core.patch(id, blob.size, choice, name, rgb), { writes: file.writes })),
-    // Told by content, whatever the name: text as rid-make reads a list,
-    // anything else as rid reads a palette file.
+    // Told by content, whatever the name: text, or the one binary list
+    // (a swatch file, "ASEF" first), as rid-make reads a list, anything
+    // else as rid reads a palette file.
     async palette({ blob, name }) {
-      const binary = !(await everySlice(blob, isText));
+      const head = new Uint8Array(await blob.slice(0, 4).arrayBuffer());
+      const swatches = String.fromCharCode(...head) === 'ASEF';
+      const binary = !swatches && !(await everySlice(blob, isText));
       const got = await holding(blob, (id) =>
         (binary ? core.readPalette(id, blob.size, name) : core.readList(id, blob.size, name)));
       return Object.assign(got, { binary });

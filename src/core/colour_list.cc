@@ -1,5 +1,6 @@
 #include "core/colour_list.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -11,7 +12,7 @@ constexpr std::size_t line_room = 256;
 constexpr std::size_t blank_run_kept = 2;
 constexpr std::size_t colours = palette_size / 3;
 
-enum class format { unknown, plain, gimp, jasc };
+enum class format { unknown, plain, gimp, jasc, paint_net };
 enum class line_kind {
   colour,
   nothing,
@@ -186,6 +187,24 @@ line_kind jasc_line(const char* line, std::size_t n, long header_lines,
              : kind;
 }
 
+// After paint.net's ";" comments: "aarrggbb" a line, the alpha ignored, as
+// the program shows no other.
+line_kind paint_net_line(const char* line, std::size_t n,
+                         unsigned char rgb[3]) {
+  words w(line, n);
+  const char* word;
+  std::size_t size;
+  unsigned v;
+  if (!w.next(word, size) || word[0] == ';') return line_kind::nothing;
+  if (size != 8 || !number(word, size, 16, v) || w.next(word, size))
+    return line_kind::not_a_colour;
+  for (std::size_t c = 0; c < 3; ++c) {
+    number(word + 2 + 2 * c, 2, 16, v);
+    rgb[c] = nearest_level(v);
+  }
+  return line_kind::colour;
+}
+
 class list_reader {
  public:
   explicit list_reader(file_colours& palette) : palette_(palette) {}
@@ -202,7 +221,13 @@ class list_reader {
     const char* word;
     std::size_t size;
     if (!w.next(word, size)) return true;
-    // A GIMP palette's comments and name may run long; nothing else may.
+    // A GIMP palette's comments and name may run long, and paint.net's
+    // comments; nothing else may.
+    if (too_long && word[0] == ';' &&
+        (format_ == format::unknown || format_ == format::paint_net)) {
+      format_ = format::paint_net;
+      return true;
+    }
     if (too_long)
       return format_ == format::gimp &&
                      (word[0] == '#' || same(word, size, "Name:"))
@@ -220,12 +245,13 @@ class list_reader {
         format_ = format::jasc;
         return true;
       }
-      format_ = format::plain;
+      format_ = word[0] == ';' ? format::paint_net : format::plain;
     }
     unsigned char rgb[3];
-    line_kind kind = format_ == format::plain ? plain_line(line, n, rgb)
-                     : format_ == format::gimp
-                         ? gimp_line(line, n, rgb)
+    line_kind kind = format_ == format::plain  ? plain_line(line, n, rgb)
+                     : format_ == format::gimp ? gimp_line(line, n, rgb)
+                     : format_ == format::paint_net
+                         ? paint_net_line(line, n, rgb)
                          : jasc_line(line, n, jasc_header_++, rgb);
     switch (kind) {
       case line_kind::nothing:
@@ -269,6 +295,99 @@ class list_reader {
   list_outcome outcome_;
 };
 
+// The bytes of a binary file in turn, from what was read already on.
+class byte_stream {
+ public:
+  byte_stream(os_file file, const char* read, std::size_t n)
+      : file_(file), n_(n) {
+    std::memcpy(chunk_, read, n);
+  }
+  // The next `n` bytes; false at the end or if they cannot be read.
+  bool take(unsigned char* out, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (at_ == n_) {
+        long got = read_next(file_, chunk_, sizeof chunk_);
+        if (got <= 0) {
+          unreadable_ = got < 0;
+          return false;
+        }
+        n_ = static_cast<std::size_t>(got);
+        at_ = 0;
+      }
+      out[i] = static_cast<unsigned char>(chunk_[at_++]);
+    }
+    return true;
+  }
+  bool skip(unsigned long n) {
+    unsigned char b;
+    for (; n > 0; --n)
+      if (!take(&b, 1)) return false;
+    return true;
+  }
+  bool unreadable() const { return unreadable_; }
+
+ private:
+  os_file file_;
+  char chunk_[512];
+  std::size_t n_;
+  std::size_t at_ = 0;
+  bool unreadable_ = false;
+};
+
+unsigned long big_endian(const unsigned char* b, int n) {
+  unsigned long v = 0;
+  for (int i = 0; i < n; ++i)
+    v = v << 8 | b[i];
+  return v;
+}
+
+// An Adobe Swatch Exchange file, after its "ASEF": big-endian blocks, of
+// which the colour entries count and the groups' starts and ends do not.
+// Only RGB entries give the program's colours exactly; a level is the
+// nearest to the float's 0-255 value.
+list_outcome read_ase(byte_stream& in, file_colours& palette) {
+  // Cut short, or a block shorter than what it holds: no file as the
+  // format writes one.
+  const list_outcome cut = {list_fault::not_a_colour, 0};
+  unsigned char head[8];
+  if (!in.take(head, 8) || big_endian(head, 2) != 1) return cut;
+  unsigned long blocks = big_endian(head + 4, 4);
+  std::size_t count = 0;
+  for (unsigned long b = 0; b < blocks; ++b) {
+    unsigned char block[6];
+    if (!in.take(block, 6)) return cut;
+    unsigned long length = big_endian(block + 2, 4);
+    if (big_endian(block, 2) != 1) {
+      if (!in.skip(length)) return cut;
+      continue;
+    }
+    unsigned char name[2];
+    unsigned char model[4];
+    if (length < 6 || !in.take(name, 2)) return cut;
+    unsigned long name_bytes = 2 * big_endian(name, 2);
+    if (length < 6 + name_bytes || !in.skip(name_bytes) || !in.take(model, 4))
+      return cut;
+    if (std::memcmp(model, "RGB ", 4) != 0) return {list_fault::not_rgb, 0};
+    unsigned char values[12];
+    if (length < 18 + name_bytes || !in.take(values, 12) ||
+        !in.skip(length - 18 - name_bytes))
+      return cut;
+    if (count == colours) return {list_fault::too_many, 0};
+    for (int c = 0; c < 3; ++c) {
+      auto bits = static_cast<std::uint32_t>(big_endian(values + 4 * c, 4));
+      float v;
+      std::memcpy(&v, &bits, sizeof v);
+      // Below 0, or NaN, is no level.
+      if (!(v >= 0)) return {list_fault::not_a_colour, 0};
+      if (v > 1) return {list_fault::too_large, 0};
+      palette.bytes[3 * count + c] =
+          nearest_level(static_cast<unsigned>(v * 255 + 0.5f));
+    }
+    ++count;
+  }
+  return {count < colours ? list_fault::too_few : list_fault::none, 0};
+}
+
 }  // namespace
 
 message refusal_of(list_fault fault) {
@@ -281,6 +400,8 @@ message refusal_of(list_fault fault) {
       return message::value_too_large;
     case list_fault::too_few:
       return message::too_few_colours;
+    case list_fault::not_rgb:
+      return message::not_rgb;
     case list_fault::too_many:
     case list_fault::none:
       break;
@@ -290,6 +411,7 @@ message refusal_of(list_fault fault) {
 
 list_outcome read_colour_list(os_file list, file_colours& palette) {
   list_reader reader(palette);
+  bool first = true;
   char line[line_room];
   std::size_t used = 0;
   std::size_t blanks = 0;  // the blanks that end the line so far
@@ -298,6 +420,12 @@ list_outcome read_colour_list(os_file list, file_colours& palette) {
   for (;;) {
     long got = read_next(list, chunk, sizeof chunk);
     if (got < 0) return {list_fault::unreadable, 0};
+    if (first && got >= 4 && std::memcmp(chunk, "ASEF", 4) == 0) {
+      byte_stream in(list, chunk + 4, static_cast<std::size_t>(got) - 4);
+      list_outcome o = read_ase(in, palette);
+      return in.unreadable() ? list_outcome{list_fault::unreadable, 0} : o;
+    }
+    first = false;
     for (long i = 0; i < got; ++i) {
       char c = chunk[i];
       if (c == '\n') {

@@ -4,8 +4,9 @@
 // A palette written as text: rid-show's listing (as redirected, "rr gg bb"
 // a line, or as a terminal shows it, led by the index, with "!" marks and
 // the swatches' escape sequences), hex colour codes ("#rrggbb" or "rrggbb"
-// a line, or "#rgb"), a GIMP palette or a JASC palette, told apart by their
-// content. The listing's values are the bytes as they are and #rgb's digits
+// a line, or "#rgb"), a GIMP palette, a JASC palette, paint.net's palette
+// (";" comments, "aarrggbb" a line) or an Adobe Swatch Exchange file (binary,
+// its RGB entries' floats), told apart by their content. The listing's values are the bytes as they are and #rgb's digits
 // levels; a 0-255 value of the others becomes the nearest level the program
 // shows, v/17 rounded. CR LF line ends, a UTF-8 byte-order mark, blank lines
 // and blanks around a colour, however many, are all taken.
@@ -21,6 +22,7 @@ enum class list_fault {
   too_large,     // a value past 255 (or past ff), at `line`
   too_few,       // fewer than 16 colours, or a JASC count below 16 at `line`
   too_many,      // more than 16, or a JASC count above at `line`
+  not_rgb,       // a swatch file's colour in a model other than RGB
 };
 
 struct list_outcome {

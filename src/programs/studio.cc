@@ -15,6 +15,7 @@
 #include "core/messages.h"
 #include "core/palette.h"
 #include "core/palette_file.h"
+#include "core/sha256.h"
 #include "core/target.h"
 #include "image/image_target.h"
 #include "platform/web/page_file.h"
@@ -204,6 +205,20 @@ EMSCRIPTEN_KEEPALIVE int studio_shown_level(int v) {
 }
 EMSCRIPTEN_KEEPALIVE int studio_nearest_level(int v) {
   return nearest_level(static_cast<unsigned>(v));
+}
+
+// A file's SHA-256, over the slices the worker reads in turn: one file at a
+// time, as the hashing worker takes them.
+sha256 file_hash;
+EMSCRIPTEN_KEEPALIVE void studio_sha256_start() {
+  file_hash = sha256();
+}
+EMSCRIPTEN_KEEPALIVE void studio_sha256_update(const unsigned char* bytes,
+                                               double n) {
+  file_hash.update(bytes, static_cast<std::size_t>(n));
+}
+EMSCRIPTEN_KEEPALIVE void studio_sha256_final(unsigned char* digest) {
+  file_hash.final(digest);
 }
 
 EMSCRIPTEN_KEEPALIVE const char* studio_message_name(int m) {

@@ -180,10 +180,21 @@ async function measure(b, program, target, palette, downloads, bare = true) {
           wait();
         }, { capture: true, once: true });
       });
+      // The time from the colours shown to the opened file's SHA-256 shown:
+      // the hash, which begins as the open ends.
+      window.__hashed = window.__opened.then((opened) => new Promise((done) => {
+        const start = performance.now();
+        const wait = () => {
+          if (/; SHA-256 [0-9a-f]{64}/.test(document.getElementById('exe-slot').textContent)) done(performance.now() - start);
+          else setTimeout(wait, 1);
+        };
+        wait();
+      }));
     });
     const rid = nativeTime(target);
     await (await page.$('#target-file')).uploadFile(target);
     const opened = await page.evaluate(() => window.__opened);
+    const hashed = await page.evaluate(() => window.__hashed);
     await (await page.$('#palette-file')).uploadFile(palette);
     await page.waitForSelector('#message:not([aria-busy])');
     await page.$eval('#install', (button) => button.click());
@@ -205,16 +216,27 @@ async function measure(b, program, target, palette, downloads, bare = true) {
     clearInterval(sampler);
     const installed = fs.existsSync(downloaded) && fs.statSync(downloaded).size === size;
     fs.rmSync(downloaded, { force: true });
-    if (!bare) return { opened, rid, added: peak - base, installed };
+    if (!bare) return { opened, rid, hashed, added: peak - base, installed };
     // The same file streamed bare, a new worker's, the file given anew.
     await (await page.$('#palette-file')).evaluate((e) => e.addEventListener('change', (ev) => ev.stopImmediatePropagation(), true));
     await (await page.$('#palette-file')).uploadFile(target);
     nativeTime(target);
     const floor = await bareRead(page, '#palette-file');
-    return { opened, rid, floor, added: peak - base, installed };
+    return { opened, rid, floor, hashed, added: peak - base, installed };
   } finally {
     await browser.close();
   }
+}
+
+// sha256sum's time on `target`, in the page cache.
+function nativeHash(target) {
+  const times = [];
+  for (let i = 0; i < 3; i++) {
+    const start = process.hrtime.bigint();
+    execFileSync('sha256sum', [target], { stdio: 'ignore' });
+    times.push(Number(process.hrtime.bigint() - start) / 1e6);
+  }
+  return median(times);
 }
 
 // Native rid-show's time on `target`, just read, so in the page cache, or
@@ -239,6 +261,7 @@ async function main() {
     const downloads = path.join(dir, 'downloads');
     fs.mkdirSync(downloads);
     console.log('a 1 GiB VQ.EXE, its marker at its end, in the page cache (each figure the median of 3 tries):');
+    const sum = nativeHash(target);
     for (const b of BROWSERS) {
       const program = executable(b);
       if (!program) {
@@ -253,6 +276,9 @@ async function main() {
       console.log(`  ${b.name}: open to colours shown ${open.toFixed(0)} ms, ${(open / rid).toFixed(1)}× native rid-show's ` +
         `${rid.toFixed(0)} ms (aim ≤ 3×); the browser's own streaming of the file, doing nothing with it, ` +
         `${floor.toFixed(0)} ms (${(floor / rid).toFixed(1)}×)`);
+      const hashed = of('hashed');
+      console.log(`  ${b.name}: its SHA-256 ${hashed.toFixed(0)} ms, sha256sum ${sum.toFixed(0)} ms ` +
+        `(aim ≤ sha256sum + 1000 ms)`);
       console.log(`  ${b.name}: memory the browser adds (anonymous and shared) to open, install and hash both, at most ${(added / 1e6).toFixed(0)} MB ` +
         '(aim < 64 MB)' + (runs.every((r) => r.installed) ? '' : '; an installed copy did not arrive whole'));
     }

@@ -1,0 +1,189 @@
+// Drives rid.html in each browser of browsers.js for the palettes taken from
+// pictures and swatch files and the core's SHA-256 of a file of several
+// slices; test.js drives the rest.
+//   node web/tests/features.js BUILD-WEB-DIR/rid.html
+'use strict';
+
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const crypto = require('crypto');
+const { pathToFileURL } = require('url');
+const { BROWSERS, executable, launch, newPage } = require('./browsers');
+const { png } = require('./images');
+
+const page_file = path.resolve(process.argv[2] || 'build-web/rid.html');
+let failed = 0;
+let prefix = '';
+function check(what, ok, detail) {
+  if (!ok) failed++;
+  console.log(`${ok ? 'ok' : 'FAIL'} - ${prefix}${what}${ok || detail === undefined ? '' : ': ' + detail}`);
+}
+const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
+const nearest = (v) => Math.floor((v + 8) / 17);
+
+// ---- Fixtures ------------------------------------------------------------
+
+// 16 colours in 0-255, off the levels' own values, so rounding shows.
+const sixteen = [];
+for (let k = 0; k < 16; k++) sixteen.push([(k * 17 + 7) & 0xff, 255 - k * 16, (k * 53) % 256]);
+const levelsOf = (colours) => colours.map((c) => c.map(nearest));
+
+// A palette site's strip of one pixel a colour, and its 8x grid of 4 x 4.
+const strip = png({ width: 16, height: 1, pixels: [...Array(16).keys()], palette: sixteen, bits: 24 });
+const gridPixels = [];
+for (let y = 0; y < 32; y++) for (let x = 0; x < 32; x++) gridPixels.push(4 * Math.floor(y / 8) + Math.floor(x / 8));
+const grid = png({ width: 32, height: 32, pixels: gridPixels, palette: sixteen, bits: 24 });
+
+// A picture whose best 16 are known: 16 centres 4 levels apart, each with
+// neighbours one level off in red and in blue, fewer of them: every
+// cluster's mean is its centre, so the 16 chosen are the centres.
+const centres = [];
+for (let i = 0; i < 4; i++) for (let j = 0; j < 4; j++) centres.push([1 + 4 * i, 2 + 4 * j, 7 + (i + j) % 2]);
+const clusterPalette = [];
+const clusterPixels = [];
+centres.forEach((c) => {
+  const base = clusterPalette.length;
+  const variants = [[0, 0, 0], [1, 0, 0], [-1, 0, 0], [0, 0, 1], [0, 0, -1]];
+  variants.forEach((d) => clusterPalette.push(c.map((v, k) => (v + d[k]) * 17)));
+  [6, 1, 1, 2, 2].forEach((n, v) => { for (let t = 0; t < n; t++) clusterPixels.push(base + v); });
+});
+const clusters = png({ width: clusterPixels.length, height: 1, pixels: clusterPixels, palette: clusterPalette, bits: 24 });
+const light = (c) => 2 * c[0] + 4 * c[1] + c[2];
+const centresSorted = centres.slice().sort((x, y) => light(x) - light(y) || x[0] - y[0] || x[1] - y[1] || x[2] - y[2]);
+
+const few = png({ width: 4, height: 1, pixels: [0, 1, 2, 1], palette: [[0, 0, 0], [255, 0, 0], [0, 0, 255]], bits: 24 });
+
+// The strip's colours as an Adobe Swatch Exchange file, in a group, and
+// the same file with one entry in CMYK.
+function ase(model) {
+  const blocks = [];
+  const block = (type, body) => {
+    const head = Buffer.alloc(6);
+    head.writeUInt16BE(type, 0);
+    head.writeUInt32BE(body.length, 2);
+    blocks.push(Buffer.concat([head, body]));
+  };
+  const named = (name) => {
+    const n = Buffer.from(name + '\0', 'utf16le').swap16();
+    const len = Buffer.alloc(2);
+    len.writeUInt16BE(n.length / 2);
+    return Buffer.concat([len, n]);
+  };
+  block(0xc001, named('Strip'));
+  sixteen.forEach((c, k) => {
+    const values = Buffer.alloc(14);
+    c.forEach((v, i) => values.writeFloatBE(v / 255, 4 * i));
+    block(1, Buffer.concat([named(`c${k}`), Buffer.from(k === 5 ? model : 'RGB ', 'latin1'), values]));
+  });
+  block(0xc002, Buffer.alloc(0));
+  const head = Buffer.alloc(12);
+  head.write('ASEF', 0, 'latin1');
+  head.writeUInt16BE(1, 4);
+  head.writeUInt32BE(blocks.length, 8);
+  return Buffer.concat([head, ...blocks]);
+}
+
+// A VQ.EXE of three slices and a little, for its hash.
+function largeExe() {
+  const exe = Buffer.alloc((12 << 20) + 77);
+  for (let i = 0; i < exe.length; i += 4096) exe.writeUInt32LE((i * 2654435761) >>> 0, i);
+  exe.write('MZ', 0, 'latin1');
+  exe.write('pal98 grb\0', exe.length - 100, 'latin1');
+  return exe;
+}
+
+// ---- The page ------------------------------------------------------------
+
+async function drive(page, work) {
+  let staged = 0;
+  async function open(input, name, bytes) {
+    const dir = path.join(work, String(staged++));
+    fs.mkdirSync(dir);
+    fs.writeFileSync(path.join(dir, name), bytes);
+    await page.$eval('#message', (m) => { m.dataset.before = m.innerText; });
+    await (await page.$(input)).uploadFile(path.join(dir, name));
+    await page.waitForFunction(() => {
+      const m = document.getElementById('message');
+      return !m.hasAttribute('aria-busy') && m.innerText !== m.dataset.before;
+    }, { timeout: 20000 });
+    return page.$eval('#message', (m) => m.innerText);
+  }
+  const swatches = () => page.$$eval('#swatches [role="radio"] .label', (els) =>
+    els.map((e) => e.textContent.trim().split(/\s+/).slice(1).map((v) => parseInt(v, 16))));
+
+  let said = await open('#picture-file', 'STRIP.PNG', strip);
+  check('a 16 x 1 strip gives its colours in order, levels rounded', same(await swatches(), levelsOf(sixteen)),
+    JSON.stringify(await swatches()));
+  check('and says they are the picture\'s own 16', /16 colours are loaded, in reading order/.test(said), said);
+  await open('#picture-file', 'GRID.PNG', grid);
+  check('an 8x grid of 4 x 4 gives its colours in reading order', same(await swatches(), levelsOf(sixteen)),
+    JSON.stringify(await swatches()));
+  said = await open('#picture-file', 'CLUSTERS.PNG', clusters);
+  check('a picture of 16 clusters gives their centres, dark to light', same(await swatches(), centresSorted),
+    JSON.stringify(await swatches()));
+  check('and says the 16 were chosen from it', /chosen from this picture/.test(said), said);
+  said = await open('#picture-file', 'FEW.PNG', few);
+  check('a picture of 3 colours is refused, its count said', /only 3 colours/.test(said) &&
+    same(await swatches(), centresSorted), said);
+
+  await open('#palette-file', 'STRIP.ASE', ase('RGB '));
+  check('a swatch file opens as rid-make reads it', same(await swatches(), levelsOf(sixteen)),
+    JSON.stringify(await swatches()));
+  said = await open('#palette-file', 'CMYK.ASE', ase('CMYK'));
+  check('a swatch file with a CMYK colour is refused', /not RGB/.test(said), said);
+
+  const exe = largeExe();
+  await open('#target-file', 'BIG.EXE', exe);
+  const digest = crypto.createHash('sha256').update(exe).digest('hex');
+  const shown = await page.waitForFunction((d) => document.getElementById('exe-slot').textContent.includes(d),
+    { timeout: 30000 }, digest).then(() => true, () => false);
+  check('a file of several slices shows the SHA-256 node\'s crypto gives', shown,
+    await page.$eval('#exe-slot', (e) => e.textContent));
+
+  await page.evaluate(fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8'));
+  for (const [width, language] of [[1280, 'en'], [360, 'en'], [360, 'ja'], [1280, 'ja']]) {
+    await page.setViewport({ width, height: 900 });
+    if (await page.evaluate(() => document.documentElement.lang) !== language) {
+      await page.focus('#language');
+      await page.keyboard.press('Enter');
+    }
+    const violations = await page.evaluate(async () => (await axe.run()).violations.map((v) =>
+      `${v.id}: ${v.nodes.slice(0, 2).map((n) => n.target.join(' ')).join(', ')}`));
+    check(`axe-core finds no violation with the new controls at ${width} px in ${language}`, violations.length === 0,
+      violations.join(' | '));
+  }
+}
+
+async function main() {
+  let driven = 0;
+  for (const b of BROWSERS) {
+    prefix = '';
+    const program = executable(b);
+    if (!program) {
+      console.log(`skip - ${b.name}: no ${b.commands[0]}`);
+      continue;
+    }
+    driven++;
+    prefix = `${b.name}: `;
+    const work = fs.mkdtempSync(path.join(os.tmpdir(), `rid-features-${b.name}-`));
+    let browser = null;
+    try {
+      browser = await launch(b, program, 'en-GB');
+      const page = await newPage(b, browser, browser, 'en-GB');
+      await page.goto(pathToFileURL(page_file).href);
+      await page.waitForSelector('body[data-ready="true"]', { timeout: 15000 });
+      await drive(page, work);
+    } catch (e) {
+      check('the run finishes', false, e && e.stack || e);
+    } finally {
+      if (browser) await browser.close().catch(() => {});
+      fs.rmSync(work, { recursive: true, force: true });
+    }
+  }
+  prefix = '';
+  if (!driven && !failed) return 77;
+  return failed ? 1 : 0;
+}
+
+main().then((code) => process.exit(code));
