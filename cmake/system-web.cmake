@@ -50,7 +50,7 @@ macro(add_programs)
       _studio_read_palette _studio_read_list _studio_listing
       _studio_message_name _studio_said _studio_succeeded _studio_paths
       _studio_brightest _studio_shown_level _studio_nearest_level
-      _studio_holds_target _studio_say)
+      _studio_kind _studio_say)
   string(REPLACE ";" "," studio_exports "${studio_exports}")
   target_link_options(studio PRIVATE --shell-file ${web}/studio.html
     --pre-js ${presets} ${post_js} -sSINGLE_FILE=1 -sMINIFY_HTML=0
