@@ -1089,9 +1089,9 @@ async function drive(page, browserName, work, downloads) {
   await page.$eval('#language', (b) => b.click());
   await page.reload();
   await page.waitForSelector('body[data-ready="true"]', { timeout: 15000 });
-  const kept = await page.evaluate(() => document.documentElement.lang);
+  const keptLanguage = await page.evaluate(() => document.documentElement.lang);
   await page.$eval('#language', (b) => b.click());
-  check('the language chosen is kept on reload', kept === 'ja', kept);
+  check('the language chosen is kept on reload', keptLanguage === 'ja', keptLanguage);
 
   check('the page made no network request', network.length === 0, network.join(' '));
   const violations = await page.evaluate(() => window.__violations);
