@@ -91,9 +91,12 @@ studio.core = (() => {
       const r = await reading('studio_read_list', [id, size], [cString(name)], [48, 4]);
       return { id: r.result, said: said(), rgb: r.outputs[0], line: number(r.outputs[1], 'getInt32') };
     },
-    // Whether the file holds VQ.EXE: a DOS program, or a disk image.
-    async holdsTarget(id, size) {
-      return (await reading('studio_holds_target', [id, size], [], [])).result === 1;
+    // What the file is, by its content and `name`: 'image' (a disk image
+    // the core reads), 'program' (a DOS program), 'unknown_image' (a disk
+    // image of a kind it does not read), or null.
+    async kind(id, size, name) {
+      const r = await reading('studio_kind', [id, size], [cString(name)], []);
+      return [null, 'image', 'program', 'unknown_image'][r.result] || null;
     },
     listing: (rgb) => Module.UTF8ToString(call('studio_listing', [], [rgb], []).result),
     // The words of the message `name` said of `subject` (null: VQ.EXE

@@ -20,6 +20,7 @@ studio.page = () => {
     },
     selected: 0,
     comparing: false,   // compare held: the preview in VQ.EXE's own colours
+    actualSize: false,  // the preview's screen seen 1:1, not fitted to its room
     lastMessage: null,  // shown again in the other language on a switch
   };
 
@@ -34,7 +35,7 @@ studio.page = () => {
     exports: { gpl: $('export-gpl'), pal: $('export-pal'), hex: $('export-hex') },
     targetFile: $('target-file'), paletteFile: $('palette-file'), screenshotFile: $('screenshot-file'),
     language: $('language'), exeSlot: $('exe-slot'), exeChoice: $('exe-choice'), paletteSlot: $('palette-slot'),
-    screenSlot: $('screen-slot'),
+    screenSlot: $('screen-slot'), actualSize: $('actual-size'),
   };
 
   const view = studio.view(state, ui, {
@@ -48,6 +49,13 @@ studio.page = () => {
       ui.targetFile.focus();
       return openExe(file, i);
     },
+    // "I have saved it", under the answer to a download.
+    haveSaved() {
+      kept = offeredColours;
+      view.showNote('saved_kept', null, 'good');
+    },
+    // The file that changed since it was opened, chosen again.
+    openAgain: () => reopen.click(),
     // The offer beside a VGA palette's note: each value divided by 4, as
     // one step to undo.
     divide() {
@@ -56,11 +64,16 @@ studio.page = () => {
     },
   });
 
-  // The colours last opened, downloaded or installed: leaving the page with
-  // others, unsaved edits, is asked about first.
+  // The colours last opened, or downloaded or installed and said by the
+  // user to be saved: leaving the page with others, unsaved edits, is asked
+  // about first. The page cannot know that a download was saved.
   let kept = null;
+  let offeredColours = null;
   function markKept() {
     kept = state.colours && Uint8Array.from(state.colours);
+  }
+  function markOffered() {
+    offeredColours = state.colours && Uint8Array.from(state.colours);
   }
   function unsaved() {
     return chosenColours() && kept && !same(state.colours, kept);
@@ -146,8 +159,8 @@ studio.page = () => {
 
   // `file` is VQ.EXE or a disk image that holds it; `choice` picks one of
   // an image's several.
-  function openExe(file, choice = -1) {
-    view.beside(ui.targetFile);
+  function openExe(file, choice = -1, at = ui.targetFile) {
+    view.beside(at);
     return reading('exe', file, () => ask('exe', { blob: file, name: file.name, choice }),
       (found) => useExe(file, found, choice), () => unreadable(null, 'exe', file.name));
   }
@@ -157,8 +170,8 @@ studio.page = () => {
   const inImage = (file, paths) => (paths.length === 1 ? `${file.name}::${paths[0]}` : file.name);
 
   // `named`: the palette's name is taken from the file's.
-  function openPalette(file, named = true) {
-    view.beside(ui.paletteFile);
+  function openPalette(file, named = true, at = ui.paletteFile) {
+    view.beside(at);
     return reading('palette', file, () => ask('palette', { blob: file, name: file.name }),
       (got) => usePalette(file, got, named), () => unreadable(file.name, 'palette'));
   }
@@ -171,6 +184,7 @@ studio.page = () => {
   // A VQ.EXE that cannot be used leaves what was open as it was. One that
   // can keeps the colours the user chose; its own become the original.
   function useExe(file, found, choice) {
+    if (found.changed) return changed(file.name, ui.targetFile);
     const about = found.paths.length ? 'image' : 'exe';
     if (core.name(found.id) === 'several_targets') {
       state.choosing = { file, paths: found.paths };
@@ -203,6 +217,8 @@ studio.page = () => {
   }
 
   function usePalette(file, got, named) {
+    if (got.changed) return changed(file.name, ui.paletteFile);
+    if (got.refused) return view.showNote('not_a_palette', { name: file.name, kind: got.refused }, 'bad');
     if (!core.succeeded(got.id)) {
       view.showCore({ id: got.id, said: got.said, about: 'palette' });
       return;
@@ -226,10 +242,10 @@ studio.page = () => {
   // A screenshot's pixels as the browser decodes them, values as stored:
   // no colour management, no premultiplied alpha.
   async function decoded(file) {
-    // Neko Project II saves BMP, DOSBox-X PNG: the kind tells their ways
+    // Neko Project II saves BMP or GIF, DOSBox-X PNG: the kind tells their ways
     // of showing levels apart where the pixels cannot.
     const head = new Uint8Array(await file.slice(0, 2).arrayBuffer());
-    const likely = head[0] === 0x42 && head[1] === 0x4d ? 'k17' : 'dosbox_x';
+    const likely = (head[0] === 0x42 && head[1] === 0x4d) || (head[0] === 0x47 && head[1] === 0x49) ? 'k17' : 'dosbox_x';
     const bitmap = await createImageBitmap(file, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
     const canvas = document.createElement('canvas');
     canvas.width = bitmap.width;
@@ -241,8 +257,8 @@ studio.page = () => {
   }
 
   // The user's screenshot of the program, matched to VQ.EXE's own colours.
-  function openScreenshot(file) {
-    view.beside(ui.screenshotFile);
+  function openScreenshot(file, at = ui.screenshotFile) {
+    view.beside(at);
     if (!state.original) return view.showNote('screenshot_needs_exe', null, 'bad');
     return reading('screen', file, () => decoded(file), (got) => useScreenshot(file, got),
       () => view.showNote('screenshot_unreadable', file.name, 'bad'));
@@ -255,23 +271,39 @@ studio.page = () => {
     if (!read.ok) return view.showNote('screenshot_far', { name: file.name, percent: Math.round(100 * read.matched) }, 'bad');
     state.screen = { name: file.name, width, height, indices: read.indices, base: image.data, table: read.table };
     view.applyLanguage();
-    const note = { name: file.name, table: read.table, alike: read.alike };
-    view.showNote('screenshot_read', note, read.alike.length ? '' : 'good');
+    // Below nearly all, the picture was scaled or smoothed: its blended
+    // pixels are none of the colours.
+    const note = { name: file.name, table: read.table, alike: read.alike, percent: Math.floor(100 * read.matched),
+      blended: read.matched < 0.99 };
+    view.showNote('screenshot_read', note, read.alike.length || note.blended ? '' : 'good');
   }
 
-  // Dropped files, by what each is, whatever its name: VQ.EXE or a disk
-  // image as the core tells one by its content, else a picture by its type,
-  // else a palette. VQ.EXE first, so that a palette dropped with it is not
-  // replaced by its colours; pictures last, matched to its colours. Busy
-  // from the drop on, while the core looks at each.
-  function openFiles(files) {
+  // Dropped files, by what each is, by content alone, never the browser's
+  // type: VQ.EXE or a disk image as the core tells one, else a picture by
+  // its signature, else a palette. VQ.EXE first, so that a palette dropped
+  // with it is not replaced by its colours; pictures last, matched to its
+  // colours. Each answer shows in the section `at` where the files were
+  // dropped, where the user is looking. Busy from the drop on, while the
+  // core looks at each.
+  function openFiles(files, at) {
     const list = [...files];
-    const open = [openExe, openPalette, openScreenshot];
+    const rank = { image: 0, program: 0, unknown_image: 0, picture: 2 };
+    const open = [(f) => openExe(f, -1, at), (f) => openPalette(f, true, at), (f) => openScreenshot(f, at)];
     return busy(async () => {
-      const kinds = await Promise.all(list.map(async (f) =>
-        ((await ask('holds', f).catch(() => false)) ? 0 : /^image\//.test(f.type) ? 2 : 1)));
-      const order = list.map((f, i) => i).sort((a, b) => kinds[a] - kinds[b]);
+      const kinds = await Promise.all(list.map(async (f) => {
+        const kind = await ask('kind', { blob: f, name: f.name }).catch(() => null);
+        return kind in rank ? rank[kind] : 1;
+      }));
+      // Of several VQ.EXE, or several pictures, only the last is opened,
+      // and the answer says so.
+      const last = (kind) => list.filter((f, i) => kinds[i] === kind);
+      const order = list.map((f, i) => i).filter((i) => kinds[i] === 1 || last(kinds[i]).pop() === list[i])
+        .sort((a, b) => kinds[a] - kinds[b]);
       for (const i of order) await open[kinds[i]](list[i]);
+      for (const kind of [0, 2]) {
+        const names = last(kind).map((f) => f.name);
+        if (names.length > 1) view.showAlso('several_dropped', { used: names[names.length - 1], names });
+      }
     });
   }
 
@@ -307,9 +339,27 @@ studio.page = () => {
 
   // The installed VQ.EXE is made of the opened file's own slices around
   // the bytes the core wrote: nothing of it is copied.
+  let installing = false;
+  // The chooser that opens again a file changed since it was opened.
+  let reopen = ui.targetFile;
+  function changed(name, input) {
+    reopen = input;
+    view.showNote('changed', name, 'bad');
+  }
   async function install() {
     view.beside(ui.install);
+    if (state.choosing) return view.showNote('choose_first', state.choosing.file.name, 'bad');
     if (!state.exe) return view.showNote('no_exe', null, 'bad');
+    // A second press while the first is at work would download twice.
+    if (installing) return;
+    installing = true;
+    try {
+      await installExe();
+    } finally {
+      installing = false;
+    }
+  }
+  async function installExe() {
     // VQ.EXE's own colours were found as it opened.
     const exe = state.exe;
     const about = exe.path ? 'image' : 'exe';
@@ -320,11 +370,12 @@ studio.page = () => {
     } catch (e) {
       return unreadable(exe.path ? exe.shown : null, about, exe.name);
     }
+    if (patched.changed) return changed(exe.name, ui.targetFile);
     view.showCore({ id: patched.id, said: patched.said, about });
     if (!core.succeeded(patched.id)) return;
     const installed = studio.worker.written(exe.file, patched.writes);
     download(installed, exe.name);
-    markKept();
+    markOffered();
     exe.installed = true;
     exe.installedSha = null;
     view.render();
@@ -342,7 +393,7 @@ studio.page = () => {
     if (text === null) return view.showNote('no_export', null, 'bad');
     const name = `${base}.${kind}`;
     download(new Blob([text], { type: 'text/plain' }), name);
-    markKept();
+    markOffered();
     view.showNote('saved', name, 'good');
   }
 
@@ -432,7 +483,9 @@ studio.page = () => {
     document.addEventListener('drop', (e) => {
       e.preventDefault();
       document.body.classList.remove('dragging');
-      if (e.dataTransfer && e.dataTransfer.files.length) openFiles(e.dataTransfer.files);
+      // Answered in the section dropped on; elsewhere, where the message is.
+      const at = (e.target instanceof Element && e.target.closest('section')) || ui.message;
+      if (e.dataTransfer && e.dataTransfer.files.length) openFiles(e.dataTransfer.files, at);
     });
 
     ui.swatches.addEventListener('keydown', (e) => {
@@ -507,7 +560,7 @@ studio.page = () => {
       if (!state.colours) return view.showNote('no_colours', null, 'bad');
       const { name, changed, typed } = paletteName();
       download(bytes(state.colours), name);
-      markKept();
+      markOffered();
       if (changed) view.showNote('saved_as', { name, typed }, 'good');
       else view.showNote('saved', name, 'good');
     });
@@ -528,9 +581,14 @@ studio.page = () => {
     compare.addEventListener('keyup', () => hold(false));
     Object.entries(ui.exports).forEach(([kind, b]) => b.addEventListener('click', () => exportAs(kind, b)));
     new ResizeObserver(() => view.fitScreen()).observe(ui.screen.parentElement);
+    ui.actualSize.addEventListener('click', () => {
+      state.actualSize = !state.actualSize;
+      ui.actualSize.setAttribute('aria-pressed', String(state.actualSize));
+      view.fitScreen();
+    });
     ui.install.addEventListener('click', install);
     ui.language.addEventListener('click', () => {
-      studio.words.lang = studio.words.lang === 'ja' ? 'en' : 'ja';
+      studio.words.choose(studio.words.lang === 'ja' ? 'en' : 'ja');
       view.applyLanguage();
     });
   }

@@ -14,7 +14,8 @@ studio.view = (state, ui, act) => {
   function render() {
     const has = state.colours !== null;
     ui.workspace.hidden = !has;
-    ui.install.disabled = !(has && state.exe);
+    // While a disk image's choice waits, so does Install.
+    ui.install.disabled = !(has && state.exe) || !!state.choosing;
     ui.revert.disabled = !(has && state.original);
     ui.saveOriginal.disabled = !state.original;
     ui.savePalette.disabled = !has;
@@ -37,10 +38,12 @@ studio.view = (state, ui, act) => {
   // palette block is, and its SHA-256 before and after the install.
   function renderSlots() {
     const e = state.exe;
-    ui.exeSlot.hidden = !e;
-    if (e) {
+    ui.exeSlot.hidden = !e && !state.choosing;
+    if (state.choosing) {
+      ui.exeSlot.textContent = words().choosing_slot(state.choosing.file.name);
+    } else if (e) {
       ui.exeSlot.textContent = words().exe_slot({ name: e.name, path: e.path, size: e.file.size, at: e.blockAt, sha: e.sha }) +
-        (e.installed ? '. ' + words().installed_slot(e.installedSha) : '');
+        (e.installed ? words().joined + words().installed_slot(e.installedSha) : '');
     }
     // A disk image's several VQ.EXE, one button each, made again only for
     // another image or language, so that a render keeps the focus on one.
@@ -168,11 +171,14 @@ studio.view = (state, ui, act) => {
     context.putImageData(image, 0, 0);
   }
 
-  // Whole multiples of the screen's pixels keep them square and crisp; a
-  // window narrower than the screen scrolls it.
+  // The screen fitted to its room, its pixels nearest-neighbour: grown by
+  // whole multiples, which keep them square and crisp, and shrunk by any
+  // scale, so that the whole screen is in sight. Seen 1:1 when asked, a
+  // screen wider than its room scrolls.
   function fitScreen() {
     const room = ui.screen.parentElement.clientWidth - 2; // less the border
-    const scale = Math.max(1, Math.floor(room / ui.screen.width));
+    const fit = room / ui.screen.width;
+    const scale = state.actualSize ? 1 : fit >= 1 ? Math.floor(fit) : fit;
     ui.screen.style.width = ui.screen.width * scale + 2 + 'px';
     ui.screen.style.height = ui.screen.height * scale + 2 + 'px';
     // In one column the preview stays above what is edited: what takes the
@@ -206,7 +212,18 @@ studio.view = (state, ui, act) => {
     line.textContent = m.said.trim();
     const explained = document.createElement('p');
     explained.textContent = (m.target ? m.target + ': ' : '') + meaning(messageName, m.about);
-    ui.message.replaceChildren(line, explained);
+    if (studio.words.lang === 'ja') {
+      ui.message.replaceChildren(line, explained);
+    } else {
+      // The page's own words answer; the core's Japanese line, exactly as
+      // rid prints it, is there after them for whoever wants it.
+      const details = document.createElement('details');
+      const summary = document.createElement('summary');
+      summary.textContent = words().rid_says;
+      details.append(summary, line);
+      ui.message.replaceChildren(explained, details);
+    }
+    if (messageName === 'rewritten') ui.message.append(offer('have-saved', 'have_saved', act.haveSaved));
     revealAnswer();
   }
 
@@ -245,6 +262,9 @@ studio.view = (state, ui, act) => {
     delete ui.message.dataset.message;
     ui.message.replaceChildren(p);
     if (key === 'vga_levels') ui.message.append(offer('divide-levels', 'divide_levels', act.divide));
+    if (key === 'screenshot_read' && arg.blended) p.textContent += words().screenshot_blended;
+    if (key === 'saved' || key === 'saved_as') ui.message.append(offer('have-saved', 'have_saved', act.haveSaved));
+    if (key === 'changed') ui.message.append(offer('open-again', 'open_again', act.openAgain));
     // Before the first install, the offer to keep VQ.EXE's own colours.
     if ((key === 'opened_exe' || key === 'opened_exe_kept') && state.original) {
       ui.message.append(offer('offer-original', 'offer_original', act.saveOriginal));
@@ -252,11 +272,23 @@ studio.view = (state, ui, act) => {
     revealAnswer();
   }
 
+  // A line of the page's own before the message's, kept for a switch of
+  // language.
+  function showAlso(key, arg) {
+    const m = state.lastMessage;
+    if (!m) return;
+    m.also = (m.also || []).concat([{ key, arg }]);
+    const p = document.createElement('p');
+    p.textContent = words()[key](arg);
+    ui.message.prepend(p);
+  }
+
   function showLast() {
     const m = state.lastMessage;
     if (!m) return;
     if (m.kind === 'core') showCore(m);
     else showNote(m.key, m.arg, m.tone);
+    (m.also || []).forEach((a) => showAlso(a.key, a.arg));
   }
 
   function applyLanguage() {
@@ -269,10 +301,11 @@ studio.view = (state, ui, act) => {
     });
     ui.language.lang = words().other_language_name;
     ui.screen.setAttribute('aria-label', words()[state.screen ? 'screenshot_label' : 'preview_label']);
+    ui.actualSize.setAttribute('aria-pressed', String(!!state.actualSize));
     document.title = words().title;
     showLast();
     render();
   }
 
-  return { render, renderScreen, fitScreen, showCore, showNote, beside, applyLanguage };
+  return { render, renderScreen, fitScreen, showCore, showNote, showAlso, beside, applyLanguage };
 };

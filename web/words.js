@@ -23,10 +23,13 @@ studio.words = (() => {
       screenshot_hint: 'Take a screenshot of the program in your emulator while VQ.EXE has its colours as now, and open it here: the preview then shows your screen in the colours you edit.',
       screenshot_label: 'Preview: your screenshot of the program, in the current colours',
       screenshot_slot: ({ name, width, height }) => `${name}: ${width} × ${height} pixels`,
-      screenshot_read: ({ name, table, alike }) => `${name} is the preview now, in your colours, drawn as ${TABLES[table]} draws them.` +
-        alike.map((g) => ` Colours ${g.join(' and ')} are the same in VQ.EXE, so the screenshot cannot tell them apart: their pixels follow colour ${g[0]}.`).join(''),
+      screenshot_read: ({ name, table, alike, percent }) => `${name} is the preview now, in your colours, drawn as ${TABLES[table]} draws them.` +
+        alike.map((g) => ` Colours ${g.join(' and ')} are the same in VQ.EXE, so the screenshot cannot tell them apart: their pixels follow colour ${g[0]}.`).join('') +
+        (percent === undefined ? '' : ` ${percent}% of its pixels have one of VQ.EXE's colours.`),
+      screenshot_blended: ' It looks scaled or filtered: the blended pixels keep their own colours in the preview. For a true preview, take a screenshot at the screen\'s own size, without smoothing.',
+      actual_size: 'See it 1:1',
       screenshot_far: ({ name, percent }) => `${name} does not look like the program's screen in VQ.EXE's colours: only ${percent}% of its pixels have one of them. Take the screenshot while VQ.EXE has its colours as now.`,
-      screenshot_unreadable: (name) => `${name} could not be read as a picture (PNG or BMP).`,
+      screenshot_unreadable: (name) => `${name} could not be read as a picture (PNG, GIF or BMP).`,
       screenshot_needs_exe: 'Open VQ.EXE first: a screenshot is matched to its colours.',
       open_exe: 'Open VQ.EXE or a disk image…',
       open_palette: 'Open a palette…',
@@ -60,6 +63,15 @@ studio.words = (() => {
         `; SHA-256 ${sha || 'being worked out…'}`,
       installed_slot: (sha) => `The installed copy: SHA-256 ${sha || 'being worked out…'}`,
       palette_slot: ({ name, size }) => `${name}: ${size} bytes`,
+      choosing_slot: (name) => `${name}: choose its VQ.EXE below; Install waits for the choice.`,
+      choose_first: (name) => `${name} holds more than one VQ.EXE: choose the one to use first.`,
+      not_a_palette: ({ name, kind }) => `${name} is ${{ picture: 'a picture', program: 'a program', image: 'a disk image', unknown_image: 'a disk image' }[kind]}, not a palette, so its colours were not loaded.` +
+        ({ picture: ' A screenshot opens under "Your own screen".', program: ' VQ.EXE opens with "Open VQ.EXE or a disk image…".', image: ' A disk image opens with "Open VQ.EXE or a disk image…".', unknown_image: '' }[kind]),
+      changed: (name) => `${name} has changed since it was opened (an emulator may have written to it), so it was not read. Open it again to use it as it is now.`,
+      open_again: 'Open it again…',
+      have_saved: 'I have saved it',
+      saved_kept: 'Thank you: leaving the page no longer asks about these colours.',
+      several_dropped: ({ used, names }) => `${names.join(', ')} were dropped together; only the last, ${used}, is used.`,
       offer_original: 'Keep its own colours first: download ORIGINAL.RGB',
       export_gpl: 'Download as a GIMP palette (.gpl)',
       export_pal: 'Download as a JASC palette (.pal)',
@@ -79,7 +91,7 @@ studio.words = (() => {
       reverted: 'Back to VQ.EXE\'s own colours.',
       copied: 'The listing is copied.',
       copy_selected: 'The listing is selected: press Ctrl+C to copy it.',
-      saved: (name) => `${name} is offered for download.`,
+      saved: (name) => `${name} is offered for download. Once your browser has saved it, say so: until then, leaving the page asks first.`,
       vga_levels: ({ name, max, over }) => `${name} holds values up to ${max}, as a VGA palette does (0 to 63). The program shows 0 to 15, so ${over} of its colours show at full strength. Its values are loaded as they are.`,
       divide_levels: 'Divide every value by 4',
       divided: 'Every value is divided by 4 (Undo brings back the ones before).',
@@ -90,8 +102,8 @@ studio.words = (() => {
       // of VQ.EXE itself, VQ.EXE in a disk image or a palette, by which.
       meanings: {
         rewritten: {
-          exe: 'Done: the downloaded file is VQ.EXE with your colours. Put it in place of the old VQ.EXE.',
-          image: 'Done: the downloaded file is your disk image, its VQ.EXE with your colours and nothing else changed. Put it in place of the old image.',
+          exe: 'VQ.EXE with your colours is offered for download, under its own name. Once your browser has saved it, put it in place of the old VQ.EXE.',
+          image: 'Your disk image is offered for download, its VQ.EXE with your colours and nothing else changed. Once your browser has saved it, put it in place of the old image.',
         },
         no_block: {
           exe: 'This file has no palette block, the part of VQ.EXE that holds its colours, so there is nothing to install colours into.',
@@ -113,6 +125,7 @@ studio.words = (() => {
         no_volume: 'This disk image holds no FAT volume, where VQ.EXE would be.',
         damaged_volume: 'This disk image\'s volume is damaged: a folder or VQ.EXE cannot be followed through it. Nothing was changed.',
         no_target: 'This disk image holds no VQ.EXE.',
+        unknown_image: 'This is a disk image of a kind the page cannot read, so nothing was read or changed. rid-image knows HDI, NHD, FDI, D88, NFD, VHD and plain images.',
         several_targets: 'This disk image holds more than one VQ.EXE: choose the one to use.',
         short_palette: 'A palette file needs at least 48 bytes: 16 colours of red, green and blue.',
         not_a_colour: 'This line is not a colour the list format knows.',
@@ -122,6 +135,8 @@ studio.words = (() => {
         not_rgb: 'This swatch file holds colours that are not RGB (CMYK, Lab or grey). Export the swatches as RGB and open them again.',
       },
       other_meaning: 'The program answered with this message.',
+      rid_says: 'What rid says',
+      joined: '. ',
     },
     ja: {
       title: 'rid スタジオ',
@@ -134,10 +149,13 @@ studio.words = (() => {
       screenshot_hint: 'VQ.EXE が今の色のときにエミュレーターでプログラムのスクリーンショットを撮り、ここで開くと、プレビューがその画面を編集中の色で表示します。',
       screenshot_label: 'プレビュー: 今の色で表示したプログラムのスクリーンショット',
       screenshot_slot: ({ name, width, height }) => `${name}: ${width} × ${height} ピクセル`,
-      screenshot_read: ({ name, table, alike }) => `${name} を編集中の色でプレビューに表示しています (${TABLES[table]} と同じ色の出し方)。` +
-        alike.map((g) => `VQ.EXE では色 ${g.join(' と ')} が同じなので、スクリーンショットからは区別できません。その点は色 ${g[0]} として表示します。`).join(''),
+      screenshot_read: ({ name, table, alike, percent }) => `${name} を編集中の色でプレビューに表示しています (${TABLES[table]} と同じ色の出し方)。` +
+        alike.map((g) => `VQ.EXE では色 ${g.join(' と ')} が同じなので、スクリーンショットからは区別できません。その点は色 ${g[0]} として表示します。`).join('') +
+        (percent === undefined ? '' : `VQ.EXE の色の点は ${percent}% です。`),
+      screenshot_blended: '拡大縮小か補間をした画像のようです。混ざった色の点はプレビューでも元の色のままです。正しく見るには、画面そのままの大きさで、補間なしで撮ってください。',
+      actual_size: '等倍で見る',
       screenshot_far: ({ name, percent }) => `${name} は VQ.EXE の色のプログラムの画面に見えません。VQ.EXE の色の点は ${percent}% だけです。VQ.EXE が今の色のときに撮ってください。`,
-      screenshot_unreadable: (name) => `${name} を画像 (PNG または BMP) として読めませんでした。`,
+      screenshot_unreadable: (name) => `${name} を画像 (PNG、GIF または BMP) として読めませんでした。`,
       screenshot_needs_exe: '先に VQ.EXE を開いてください。スクリーンショットは VQ.EXE の色と照らし合わせます。',
       open_exe: 'VQ.EXE かディスクイメージを開く…',
       open_palette: 'パレットを開く…',
@@ -171,6 +189,15 @@ studio.words = (() => {
         `。SHA-256 ${sha || 'を計算しています…'}`,
       installed_slot: (sha) => `書き込んだコピー: SHA-256 ${sha || 'を計算しています…'}`,
       palette_slot: ({ name, size }) => `${name}: ${size} バイト`,
+      choosing_slot: (name) => `${name}: 下で VQ.EXE を選んでください。選ぶまで書き込みはできません。`,
+      choose_first: (name) => `${name} には VQ.EXE が複数あります。先に使うものを選んでください。`,
+      not_a_palette: ({ name, kind }) => `${name} は${{ picture: '画像', program: 'プログラム', image: 'ディスクイメージ', unknown_image: 'ディスクイメージ' }[kind]}で、パレットではありません。色は読み込んでいません。` +
+        ({ picture: 'スクリーンショットは「あなたの画面」で開いてください。', program: 'VQ.EXE は「VQ.EXE かディスクイメージを開く…」で開いてください。', image: 'ディスクイメージは「VQ.EXE かディスクイメージを開く…」で開いてください。', unknown_image: '' }[kind]),
+      changed: (name) => `${name} は開いた後で変わったため (エミュレーターが書き込んだのかもしれません)、読めませんでした。今のファイルを使うには、もう一度開いてください。`,
+      open_again: 'もう一度開く…',
+      have_saved: '保存しました',
+      saved_kept: 'ありがとうございます。この色のままページを離れても、もう確認しません。',
+      several_dropped: ({ used, names }) => `${names.join('、')} を一度にドロップしました。使うのは最後の ${used} だけです。`,
       offer_original: '先に元の色を残す: ORIGINAL.RGB をダウンロード',
       export_gpl: 'GIMP のパレット (.gpl) でダウンロード',
       export_pal: 'JASC のパレット (.pal) でダウンロード',
@@ -190,7 +217,7 @@ studio.words = (() => {
       reverted: 'VQ.EXE の元の色に戻しました。',
       copied: '一覧をコピーしました。',
       copy_selected: '一覧を選択しました。Ctrl+C でコピーしてください。',
-      saved: (name) => `${name} をダウンロードできます。`,
+      saved: (name) => `${name} をダウンロードできるようにしました。ブラウザーが保存したら、下のボタンで知らせてください。それまではページを離れるときに確認します。`,
       vga_levels: ({ name, max, over }) => `${name} には ${max} までの値があり、VGA のパレット (0 から 63) のようです。プログラムが表示するのは 0 から 15 なので、${over} 色が最も明るく表示されます。値はそのまま読み込みました。`,
       divide_levels: 'すべての値を 4 で割る',
       divided: 'すべての値を 4 で割りました (元に戻すと前の値に戻ります)。',
@@ -199,8 +226,8 @@ studio.words = (() => {
       no_colours: '先に VQ.EXE かパレットを開いてください。',
       meanings: {
         rewritten: {
-          exe: 'できました。ダウンロードしたファイルが新しい色の VQ.EXE です。元の VQ.EXE と置き換えてください。',
-          image: 'できました。ダウンロードしたファイルは、中の VQ.EXE だけを新しい色にしたディスクイメージです。元のイメージと置き換えてください。',
+          exe: '新しい色の VQ.EXE を同じ名前でダウンロードできるようにしました。ブラウザーが保存したら、元の VQ.EXE と置き換えてください。',
+          image: '中の VQ.EXE だけを新しい色にしたディスクイメージを、ダウンロードできるようにしました。ブラウザーが保存したら、元のイメージと置き換えてください。',
         },
         no_block: {
           exe: 'このファイルには色を入れる場所 (パレットブロック) がありません。色は入れられません。',
@@ -222,6 +249,7 @@ studio.words = (() => {
         no_volume: 'このディスクイメージには、VQ.EXE を置く FAT のボリュームがありません。',
         damaged_volume: 'このディスクイメージのボリュームは壊れていて、フォルダーか VQ.EXE をたどれません。何も変えていません。',
         no_target: 'このディスクイメージには VQ.EXE がありません。',
+        unknown_image: 'このページが読めない種類のディスクイメージです。何も読まず、何も変えていません。rid-image が読めるのは HDI、NHD、FDI、D88、NFD、VHD とヘッダーのないイメージです。',
         several_targets: 'このディスクイメージには VQ.EXE が複数あります。使うものを選んでください。',
         short_palette: 'パレットファイルには少なくとも 48 バイト (16 色分の赤・緑・青) が必要です。',
         not_a_colour: 'この行は色として読めません。',
@@ -231,16 +259,36 @@ studio.words = (() => {
         not_rgb: 'このスウォッチファイルには RGB でない色 (CMYK、Lab、グレー) があります。RGB で書き出してから開き直してください。',
       },
       other_meaning: 'プログラムからのメッセージです。',
+      rid_says: 'rid の出力',
+      joined: '。',
     },
   };
 
-  let lang = (navigator.language || 'en').toLowerCase().startsWith('ja') ? 'ja' : 'en';
+  // The language chosen is kept in this browser alone, for the next visit.
+  const KEY = 'rid-studio-language';
+  const stored = () => {
+    try {
+      return localStorage.getItem(KEY);
+    } catch (e) {
+      return null; // storage refused: the browser's language
+    }
+  };
+  let lang = stored() in WORDS ? stored() : (navigator.language || 'en').toLowerCase().startsWith('ja') ? 'ja' : 'en';
   return {
     get lang() {
       return lang;
     },
     set lang(to) {
       lang = to;
+    },
+    // The user's choice, kept.
+    choose(to) {
+      lang = to;
+      try {
+        localStorage.setItem(KEY, to);
+      } catch (e) {
+        // kept for this visit only
+      }
     },
     now: () => WORDS[lang],
     // A later part's own words, by language.

@@ -43,7 +43,10 @@ studio.worker = (() => {
     const file = { blob, writes: [], stream: null };
     files.set(id, file);
     try {
-      return await work(id, file);
+      const result = await work(id, file);
+      // Told apart from a file that cannot be read at all.
+      if (file.changed && result && typeof result === 'object') result.changed = true;
+      return result;
     } finally {
       if (file.stream) file.stream.close();
       files.delete(id);
@@ -68,7 +71,10 @@ studio.worker = (() => {
       }
       // Ending short of its size, the file has changed since it was chosen:
       // Firefox reads what is there now, where Chromium refuses.
-      if (got < Math.min(size, file.blob.size - at)) return -1;
+      if (got < Math.min(size, file.blob.size - at)) {
+        file.changed = true;
+        return -1;
+      }
       for (const w of file.writes) {
         const from = Math.max(w.at, at);
         const to = Math.min(w.at + w.bytes.length, at + got);
@@ -76,7 +82,11 @@ studio.worker = (() => {
       }
       return got;
     } catch (e) {
-      return -1; // gone or changed since it was chosen
+      // A file changed since it was chosen, Chromium refuses: its stream
+      // with a TypeError that could be anything, a read whole with
+      // NotReadableError, which the file's being gone does not give.
+      file.changed = await file.blob.slice(0, 1).arrayBuffer().then(() => false, (why) => why.name === 'NotReadableError');
+      return -1;
     }
   }
   function write(id, at, size, from) {
@@ -100,21 +110,43 @@ studio.worker = (() => {
   // Text: printable bytes, tabs, line ends and the escapes of a swatch.
   const isText = (bytes) => bytes.every((b) => b >= 0x20 || b === 0x09 || b === 0x0a || b === 0x0d || b === 0x1b);
 
+  // A picture, by its signature: PNG, GIF, BMP or JPEG, whatever type the
+  // browser gives the file (Firefox gives a .RGB file image/x-rgb).
+  async function isPicture(blob) {
+    const head = new Uint8Array(await blob.slice(0, 8).arrayBuffer());
+    const starts = (...bytes) => bytes.every((b, i) => head[i] === b);
+    return starts(0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a) || starts(0x47, 0x49, 0x46, 0x38) ||
+      starts(0x42, 0x4d) || starts(0xff, 0xd8, 0xff);
+  }
+
+  // What a file is, by its content: the core's kind (a disk image, a DOS
+  // program, a disk image it does not read, `name` telling that too), else
+  // 'picture', else null (a palette or a list).
+  async function kindOf(blob, name) {
+    const kind = await holding(blob, (id) => core.kind(id, blob.size, name));
+    return kind || ((await isPicture(blob)) ? 'picture' : null);
+  }
+
   const core = studio.core;
   const calls = {
-    // Whether the file is VQ.EXE or a disk image, as the core tells one.
-    holds: (blob) => holding(blob, (id) => core.holdsTarget(id, blob.size)),
+    kind: ({ blob, name }) => kindOf(blob, name),
     exe: ({ blob, name, choice }) => holding(blob, (id) => core.find(id, blob.size, choice, name)),
     // The writes are the patched file's difference from the one given.
     patch: ({ blob, name, rgb, choice }) => holding(blob, async (id, file) =>
       Object.assign(await core.patch(id, blob.size, choice, name, rgb), { writes: file.writes })),
     // Told by content, whatever the name: text, or the one binary list
     // (a swatch file, "ASEF" first), as rid-make reads a list, anything
-    // else as rid reads a palette file.
+    // else as rid reads a palette file, except a file that is something
+    // else, told by its content alone, which is refused saying what it is.
+    // A file of 48 bytes is a palette whatever they are, as rid takes it.
     async palette({ blob, name }) {
       const head = new Uint8Array(await blob.slice(0, 4).arrayBuffer());
       const swatches = String.fromCharCode(...head) === 'ASEF';
       const binary = !swatches && !(await everySlice(blob, isText));
+      if (binary && blob.size !== 48) {
+        const kind = await kindOf(blob, '');
+        if (kind) return { refused: kind, binary };
+      }
       const got = await holding(blob, (id) =>
         (binary ? core.readPalette(id, blob.size, name) : core.readList(id, blob.size, name)));
       return Object.assign(got, { binary });

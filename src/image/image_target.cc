@@ -170,6 +170,62 @@ bool holds_target(byte_source& file, std::int64_t size) {
          disk.open(file, size) != disk_container::found::unknown;
 }
 
+namespace {
+
+// The extensions the emulators and disk tools of the PC-98 and the PC give
+// their disk images.
+constexpr const char* image_extensions[] = {
+    "hdi", "nhd", "thd", "fdi", "d88", "d98", "88d", "98d", "hdm", "xdf",
+    "img", "ima", "dup", "hdd", "fdd", "nfd", "dim", "dcp", "dcu", "vhd",
+    "vfd", "slh", "tfd", "fim",
+};
+
+bool named_as_image(const std::string& name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return false;
+  std::string ext = name.substr(dot + 1);
+  for (char& c : ext)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return std::any_of(std::begin(image_extensions), std::end(image_extensions),
+                     [&](const char* e) { return ext == e; });
+}
+
+// Whether `bytes`, read at `at`, begin with `signature`.
+bool signed_at(byte_source& file, std::int64_t at, const char* signature) {
+  const std::size_t n = std::strlen(signature);
+  std::array<unsigned char, 16> got{};
+  if (at < 0 || n > got.size()) return false;
+  return file.read_at(got.data(), n, at) == static_cast<long>(n) &&
+         std::memcmp(got.data(), signature, n) == 0;
+}
+
+// A container's signature: T98-Next's hard disks and floppies, Virtual98's,
+// a VHD's footer (at its end, 512 or, in early ones, 511 bytes long) or
+// its copy at the start.
+bool signed_as_image(byte_source& file, std::int64_t size) {
+  for (const char* s : {"T98HDDIMAGE.R", "T98FDDIMAGE.R", "VHD1.00", "VFD1.0",
+                        "conectix"})
+    if (signed_at(file, 0, s)) return true;
+  return signed_at(file, size - 512, "conectix") ||
+         signed_at(file, size - 511, "conectix");
+}
+
+}  // namespace
+
+file_kind kind_of(byte_source& file, std::int64_t size,
+                  const std::string& name) {
+  disk_container disk;
+  if (disk.open(file, size) != disk_container::found::unknown)
+    return file_kind::disk_image;
+  if (named_as_image(name) || signed_as_image(file, size))
+    return file_kind::unknown_image;
+  unsigned char head[2];
+  const long got = file.read_at(head, sizeof head, 0);
+  if (got > 0 && is_dos_program(head, static_cast<std::size_t>(got)))
+    return file_kind::dos_program;
+  return file_kind::other;
+}
+
 std::optional<outcome> image_locator::locate(target& t, std::int64_t size,
                                              const std::string& image_name,
                                              const std::string& wanted,

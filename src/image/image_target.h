@@ -84,6 +84,14 @@ class image_target {
 // takes one: a DOS program, or a disk image that image_target reads.
 bool holds_target(byte_source& file, std::int64_t size);
 
+// What a file given to the studio is, by its content: a disk image that
+// image_target reads, a DOS program, or, though neither, a disk image all
+// the same, by a container's signature or, given one, by its name's
+// extension (.HDI, .D88, .VHD...): one of a kind rid-image does not know.
+enum class file_kind { other, disk_image, dos_program, unknown_image };
+file_kind kind_of(byte_source& file, std::int64_t size,
+                  const std::string& name = "");
+
 // How a file that holds no disk is taken: refused as no image (rid-image),
 // or as VQ.EXE itself (a file the studio page was given).
 enum class plain_file { refused, is_target };

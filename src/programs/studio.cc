@@ -91,9 +91,16 @@ class given_target {
       return;
     }
     target_.take_holder(file_of(id, size));
-    failure_ =
-        locator_.locate(target_, static_cast<std::int64_t>(size), name, "",
-                        text_encoding::unicode, plain_file::is_target, choice);
+    // A disk image of a kind the core does not know is refused as one,
+    // never patched as though it were VQ.EXE itself.
+    file_source bytes(file_of(id, size));
+    const plain_file plain =
+        kind_of(bytes, static_cast<std::int64_t>(size), name) ==
+                file_kind::unknown_image
+            ? plain_file::refused
+            : plain_file::is_target;
+    failure_ = locator_.locate(target_, static_cast<std::int64_t>(size), name,
+                               "", text_encoding::unicode, plain, choice);
     found_paths.clear();
     for (const std::string& path : locator_.paths())
       found_paths += path + "\n";
@@ -137,11 +144,13 @@ EMSCRIPTEN_KEEPALIVE int studio_patch(int exe, double size, int choice,
   return answer(patch_target(given.bytes(), colours_from(rgb)));
 }
 
-// Whether the file holds VQ.EXE, as a DOS program or a disk image, by its
-// content; else it is a palette, a list or a picture.
-EMSCRIPTEN_KEEPALIVE int studio_holds_target(int file, double size) {
+// What the file is, by its content and `name` (image_target.h's
+// file_kind): 0 none of the kinds, 1 a disk image, 2 a DOS program, 3 a
+// disk image of a kind the core does not read.
+EMSCRIPTEN_KEEPALIVE int studio_kind(int file, double size, const char* name) {
   file_source bytes(file_of(file, size));
-  return holds_target(bytes, static_cast<std::int64_t>(size)) ? 1 : 0;
+  return static_cast<int>(
+      kind_of(bytes, static_cast<std::int64_t>(size), name));
 }
 
 // The paths found by the last call given a file as VQ.EXE, a line each, in

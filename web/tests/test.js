@@ -340,11 +340,13 @@ async function drive(page, browserName, work, downloads) {
     await page.waitForSelector('#message:not([aria-busy])');
     return file;
   }
-  const status = () => page.evaluate(() => ({
-    name: document.getElementById('message').dataset.message || '',
-    text: document.getElementById('message').innerText,
-    tone: document.getElementById('message').className,
-  }));
+  // The message's text, led by the core's line where there is one, which
+  // on the English page is folded away under the page's own words.
+  const status = () => page.evaluate(() => {
+    const m = document.getElementById('message');
+    const core = m.querySelector('details .core');
+    return { name: m.dataset.message || '', text: (core ? core.textContent + '\n' : '') + m.innerText, tone: m.className };
+  });
   const swatches = () => page.$$eval('#swatches [role="radio"] .label', (els) => els.map((e) => e.textContent));
   const expectSwatches = (colours) => colours.map(([r, g, b], k) =>
     '0123456789ABCDEF'[k] + ' ' + [r, g, b].map((v) => hex2(v) + (v > 15 ? '!' : '')).join(' '));
@@ -453,6 +455,10 @@ async function drive(page, browserName, work, downloads) {
   const meaning = s.text.split('\n').slice(1).join(' ');
   check('the page\'s words use no command-line jargon', !own.some((t) => jargon.test(t)) && !jargon.test(meaning),
     JSON.stringify(own.filter((t) => jargon.test(t)).concat(jargon.test(meaning) ? [meaning] : [])));
+  const answer = await page.$eval('#message', (m) => ({ first: m.firstElementChild.outerHTML.slice(0, 80),
+    details: [...m.querySelectorAll('details')].map((d) => [d.open, d.querySelector('summary').textContent, d.querySelector('.core[lang="ja"]') !== null]) }));
+  check('on the English page its own words answer, rid\'s Japanese line folded after them', !/lang="ja"/.test(answer.first) &&
+    same(answer.details, [[false, 'What rid says', true]]), JSON.stringify(answer));
   check('a VQ.EXE without a block gives no_block, and no install', s.name === 'no_block' &&
     s.text.includes('VQ.exe にはパレットブロックがありません.') && !(await installOffered()), JSON.stringify(s));
 
@@ -575,9 +581,13 @@ async function drive(page, browserName, work, downloads) {
   check('a level is typed in hex: f, 0x0a and 0c, and shown so', same(typed,
     [['5 07 0a 0f', 'f'], ['5 07 0a 0a', 'a'], ['5 07 0a 0c', 'c']]), JSON.stringify(typed));
   const editedFile = await download('#save-palette');
+  // The page cannot know the browser saved it: asked about until the user
+  // says so.
+  const askedOffered = await leaving();
+  await page.evaluate(() => document.getElementById('have-saved') && document.getElementById('have-saved').click());
   const askedSaved = await leaving();
-  check('leaving with unsaved edits is asked about, and not once they are downloaded', askedEdited && !askedSaved,
-    JSON.stringify({ askedEdited, askedSaved }));
+  check('leaving with unsaved edits is asked about, after their download too, and not once the user has them',
+    askedEdited && askedOffered && !askedSaved, JSON.stringify({ askedEdited, askedOffered, askedSaved }));
   check('the edited colours download as exactly the bytes set', editedFile.name === 'PALETTE.RGB' &&
     editedFile.bytes.equals(fileOrder(edited)), `${editedFile.name} ${editedFile.bytes.toString('hex')}`);
 
@@ -624,6 +634,22 @@ async function drive(page, browserName, work, downloads) {
   check('a list of 17 colours is refused, naming no line it does not name', s.name === 'too_many_colours' &&
     s.text.includes('MANY.TXT の色は 16 色より多くあります.') && !/line|行/.test(s.text.split('\n').slice(1).join(' ')), s.text);
 
+  // A picture, a program or a disk image opened as a palette is refused,
+  // saying what it is; 48 bytes are a palette whatever they are.
+  const { png } = require('./images');
+  const picture = png({ width: 8, height: 8, pixels: new Uint8Array(64), palette: [[1, 2, 3]], bits: 24 });
+  for (const [name, bytes, what] of [['SHOT.PNG', picture, 'a picture'], ['GAME.EXE', exe, 'a program'],
+    ['DISK.HDI', hdiFloppy([]).image, 'a disk image'], ['VHD.RGB', Buffer.concat([Buffer.alloc(1024, 7), Buffer.from('conectix'), Buffer.alloc(504)]), 'a disk image']]) {
+    await open('#palette-file', name, bytes);
+    s = await status();
+    check(`${what} opened as a palette (${name}) is refused, saying so, the colours as they were`, s.tone === 'bad' &&
+      s.text.includes(`${name} is ${what}, not a palette`) && same(await swatches(), expectSwatches(edited)), s.text);
+  }
+  const headed = Buffer.concat([picture.subarray(0, 8), Buffer.alloc(40, 3)]);
+  await open('#palette-file', 'ODD.RGB', headed);
+  check('48 bytes that begin as a PNG are still a palette', same((await swatches())[0], '0 89! 50! 4e!'), (await status()).text);
+  await chord('Control', 'z');
+
   // A .RGB, then a GIMP palette read by the core.
   const sea = [];
   for (let k = 0; k < 16; k++) sea.push([k >> 1, k, 15 - (k >> 2)]);
@@ -661,9 +687,10 @@ async function drive(page, browserName, work, downloads) {
   });
   check('the install\'s answer shows just below its button, in sight', near.gap >= 0 && near.gap < 120 &&
     near.inView && near.regions === 1, JSON.stringify(near));
-  check('installing downloads VQ.EXE patched as rid patches it', installed.name === 'VQ.EXE' &&
+  check('installing downloads VQ.EXE patched as rid patches it, saying it is offered, never done', installed.name === 'VQ.EXE' &&
     installed.bytes.equals(expected) && s.name === 'rewritten' && s.text.includes('VQ.exe を書き換えました.') &&
-    !s.text.includes('disk image'),
+    !s.text.includes('disk image') && /offered for download/.test(s.text) && !/Done/.test(s.text) &&
+    (await page.$('#message #have-saved')) !== null,
     `${installed.name}, ${installed.bytes.length} bytes, ${s.text}`);
 
   // Keep: the palette as NAME.RGB, VQ.EXE's own as ORIGINAL.RGB.
@@ -721,8 +748,19 @@ async function drive(page, browserName, work, downloads) {
   await open('#target-file', 'VQ.EXE', exe);
   check('opening VQ.EXE keeps the palette opened before it', same(await swatches(), expectSwatches(sea)),
     JSON.stringify(await swatches()));
-  const sure = await download('#install');
-  check('and installing then puts that palette in', sure.bytes.equals(makeExe(sea)), (await status()).text);
+  // Two quick presses of Install download it once.
+  const stray = fs.readdirSync(downloads);
+  if (stray.length) throw new Error(`downloads nobody asked for: ${stray.join(', ')}`);
+  await page.$eval('#install', (b) => {
+    b.click();
+    b.click();
+  });
+  const sure = await downloaded('#install');
+  await sleep(1500);
+  const twice = fs.readdirSync(downloads);
+  twice.forEach((f) => fs.rmSync(path.join(downloads, f), { force: true }));
+  check('and installing then puts that palette in, two quick presses downloading it once', sure.bytes.equals(makeExe(sea)) &&
+    twice.length === 0, `${(await status()).text} ${twice.join(', ')}`);
   await page.focus('#revert');
   await page.keyboard.press('Enter');
   check('and its own colours are the ones to go back to', same(await swatches(), expectSwatches(original)));
@@ -731,7 +769,9 @@ async function drive(page, browserName, work, downloads) {
   await page.focus('#language');
   await page.keyboard.press('Enter');
   const ja = await page.evaluate(() => [document.documentElement.lang, document.getElementById('install').textContent,
-    document.getElementById('edit-heading').textContent]);
+    document.getElementById('edit-heading').textContent, document.getElementById('exe-slot').textContent]);
+  check('in Japanese the installed copy\'s SHA-256 follows VQ.EXE\'s as a sentence of its own', /[0-9a-f]{64}。書き込んだコピー/.test(ja[3]) &&
+    !/\. /.test(ja[3]), ja[3]);
   await page.keyboard.press('Enter');
   check('the words switch to Japanese', ja[0] === 'ja' && /書き込/.test(ja[1]), JSON.stringify(ja));
   check('the editor\'s heading reads as Japanese does: 色 k を編集', /^色 \S+ を編集/.test(ja[2].trim()), JSON.stringify(ja[2]));
@@ -852,9 +892,13 @@ async function drive(page, browserName, work, downloads) {
   const goneFiles = fs.readdirSync(downloads);
   goneFiles.forEach((f) => fs.rmSync(path.join(downloads, f), { force: true }));
   s = await status();
-  check('installing into a VQ.EXE changed since it was opened says it cannot be read, downloading nothing',
-    goneFiles.length === 0 && s.name === 'unreadable' && s.text.includes('VQ.exe を読み込めません.') &&
-    s.text.includes('as VQ.EXE'), JSON.stringify({ goneFiles, text: s.text }));
+  const again = await page.$eval('#message', (m) => {
+    const b = m.querySelector('#open-again');
+    return b ? b.textContent : null;
+  });
+  check('installing into a VQ.EXE changed since it was opened says so, offers to open it again, downloading nothing',
+    goneFiles.length === 0 && s.tone === 'bad' && s.text.includes('GONE.EXE has changed since it was opened') &&
+    again === 'Open it again…', JSON.stringify({ goneFiles, text: s.text, again }));
   await open('#target-file', 'VQ.EXE', exe);
   await page.$eval('#revert', (b) => b.click());
 
@@ -880,7 +924,7 @@ async function drive(page, browserName, work, downloads) {
   s = await status();
   check('installing into it downloads the image with the 48 bytes where its clusters put them',
     splitInstalled.name === 'SPLIT.HDI' && splitInstalled.bytes.equals(splitWanted) && s.name === 'rewritten' &&
-    s.text.includes('SPLIT.HDI::/VQ.EXE を書き換えました.') && s.text.includes('your disk image'), `${splitInstalled.name} ${s.text}`);
+    s.text.includes('SPLIT.HDI::/VQ.EXE を書き換えました.') && /your disk image/i.test(s.text), `${splitInstalled.name} ${s.text}`);
   if (native) {
     const want = nativeMakes('rid-image', ['SPLIT.HDI', 'SEA.RGB'], { 'SPLIT.HDI': stage('SPLIT.HDI', split.image),
       'SEA.RGB': stage('SEA.RGB', seaBytes) }, 'SPLIT.HDI');
@@ -936,6 +980,11 @@ async function drive(page, browserName, work, downloads) {
   check('an image of several VQ.EXE names each and offers them', s.name === 'several_targets' &&
     s.text.includes('TWO.HDI::/VQ.EXE') && s.text.includes('TWO.HDI::/GAME/VQ.EXE') && choices.length === 2 &&
     choices[1].includes('/GAME/VQ.EXE'), `${s.text} ${JSON.stringify(choices)}`);
+  // Meanwhile the VQ.EXE open before is not the one Install would act on.
+  const waitingSlot = await slot('#exe-slot');
+  const waitingInstall = await refuses('#install');
+  check('while the choice waits, the slot says so and Install waits, downloading nothing',
+    waitingSlot.startsWith('TWO.HDI: choose') && waitingInstall.ok, `${waitingSlot} ${waitingInstall.detail}`);
   await page.focus('#exe-choice button:nth-of-type(2)');
   await page.keyboard.press('Enter');
   await page.waitForFunction(() => document.getElementById('exe-choice').hidden &&
@@ -949,6 +998,16 @@ async function drive(page, browserName, work, downloads) {
   Buffer.from(original.map(([r, g, b]) => [g, r, b]).flat()).copy(twoWanted, two.clusterAt(7) + AT + 16 - 256);
   check('and the install changes that one alone', twoInstalled.name === 'TWO.HDI' && twoInstalled.bytes.equals(twoWanted),
     (await status()).text);
+  // A disk image of a kind the core does not read, by its name or by its
+  // signature, is refused as one, never patched as VQ.EXE itself: VQ.EXE
+  // open before stays.
+  for (const [name, bytes] of [['GAME.NFD', exe], ['GAME.BIN', Buffer.concat([Buffer.from('T98HDDIMAGE.R0\0'), exe])]]) {
+    await open('#target-file', name, bytes);
+    s = await status();
+    check(`${name}, an image the page does not know, is refused as one`, s.name === 'unknown_image' &&
+      s.text.includes(`${name} は対応しているディスクイメージではありません.`) &&
+      (await slot('#exe-slot')).startsWith('TWO.HDI'), s.text);
+  }
   await open('#target-file', 'NONE.HDI', hdiFloppy([]).image);
   s = await status();
   check('an image without VQ.EXE says so, naming it', s.name === 'no_target' && s.text.includes('NONE.HDI'),
@@ -979,6 +1038,29 @@ async function drive(page, browserName, work, downloads) {
       `${dropped[0]} ${JSON.stringify(dropped[1])}`);
   }
   const reversed = sea.map((c) => c.map((v) => 15 - v));
+  // Firefox on Linux types a .RGB file image/x-rgb: dropped, it is still a
+  // palette, and the answer shows in the section it was dropped on.
+  await page.evaluate((bytes) => {
+    const dt = new DataTransfer();
+    dt.items.add(new File([new Uint8Array(bytes)], 'SUNSET.RGB', { type: 'image/x-rgb' }));
+    document.getElementById('swatches').dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
+  }, [...fileOrder(reversed)]);
+  await page.waitForSelector('#message:not([aria-busy])');
+  const droppedAt = await page.evaluate(() => {
+    const m = document.getElementById('message');
+    const r = m.getBoundingClientRect();
+    return { section: m.closest('section').getAttribute('aria-labelledby'), inView: r.top >= 0 && r.bottom <= window.innerHeight + 1 };
+  });
+  check('a .RGB typed image/x-rgb, dropped, opens as a palette, answered in sight where it was dropped',
+    same(await swatches(), expectSwatches(reversed)) && (await status()).text.includes('SUNSET.RGB: its colours are loaded') &&
+    droppedAt.section === 'colours-heading' && droppedAt.inView, `${JSON.stringify(droppedAt)} ${(await status()).text}`);
+  await chord('Control', 'z');
+  // Two VQ.EXE dropped together: the last is used, and the answer says so.
+  await drop([{ name: 'ONE.EXE', bytes: makeExe(original) }, { name: 'TWO.EXE', bytes: makeExe(edgeColours) }]);
+  s = await status();
+  check('of two VQ.EXE dropped together the answer names the one used', (await slot('#exe-slot')).startsWith('TWO.EXE') &&
+    s.text.includes('only the last, TWO.EXE, is used'), s.text);
+  await drop([{ name: 'vq.dat', bytes: makeExe(edgeColours) }]);
   await drop([{ name: 'PAL.EXE', bytes: fileOrder(reversed) }]);
   check('a palette named PAL.EXE, dropped, opens as a palette', same(await swatches(), expectSwatches(reversed)) &&
     (await slot('#exe-slot')).startsWith('vq.dat') && (await slot('#palette-slot')).startsWith('PAL.EXE'),
@@ -1002,6 +1084,14 @@ async function drive(page, browserName, work, downloads) {
   await compareWithNative(open, download, status);
   await measure(page, open);
   await screenshots(page, open, status, work, chord);
+
+  // The language chosen is kept for the next visit, in this browser.
+  await page.$eval('#language', (b) => b.click());
+  await page.reload();
+  await page.waitForSelector('body[data-ready="true"]', { timeout: 15000 });
+  const keptLanguage = await page.evaluate(() => document.documentElement.lang);
+  await page.$eval('#language', (b) => b.click());
+  check('the language chosen is kept on reload', keptLanguage === 'ja', keptLanguage);
 
   check('the page made no network request', network.length === 0, network.join(' '));
   const violations = await page.evaluate(() => window.__violations);
@@ -1116,7 +1206,8 @@ async function onPhone(page, slider) {
     const c = document.getElementById('screen');
     const p = document.getElementById('preview-section').getBoundingClientRect();
     const s = document.querySelector(slider).getBoundingClientRect();
-    return { top: p.top, bottom: p.bottom, slider: s.top, end: s.bottom, scale: c.clientWidth / c.width, height: window.innerHeight };
+    return { top: p.top, bottom: p.bottom, slider: s.top, end: s.bottom, scale: c.clientWidth / c.width, height: window.innerHeight,
+      fits: c.offsetWidth <= c.parentElement.clientWidth };
   }, slider);
 }
 
@@ -1220,11 +1311,32 @@ async function screenshots(page, open, status, work, chord) {
     }
   }
 
+  // A screenshot scaled with smoothing (here one row in six blended) is
+  // taken, saying how much of it matched and that it looks scaled.
+  const blended = screen(all, false).map((v, i) => (Math.floor(i / width) % 6 === 5 ? 16 : v));
+  await open('#screenshot-file', 'SMOOTH.PNG', png({ width, height, pixels: blended, palette: drawn(original, 'k17').concat([[9, 99, 199]]), bits: 24 }));
+  let s = await status();
+  check('a smoothed screenshot is taken, saying how much matched and that it looks scaled or filtered',
+    (await page.$eval('#screen-slot', (e) => e.textContent)).startsWith('SMOOTH.PNG') && /\b8[0-9]% of its pixels/.test(s.text) &&
+    /scaled or filtered/.test(s.text), s.text);
+  // Dropped with no type, a PNG is a picture by its signature; the
+  // chooser offers GIF, which Neko Project II saves too.
+  await page.evaluate((bytes) => {
+    const dt = new DataTransfer();
+    dt.items.add(new File([new Uint8Array(bytes)], 'SHOT.DAT'));
+    document.dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
+  }, [...png({ width, height, pixels: screen(all, false), palette: drawn(original, 'k17'), bits: 24 })]);
+  await page.waitForSelector('#message:not([aria-busy])');
+  check('a PNG dropped without a type opens as the screenshot', (await page.$eval('#screen-slot', (e) => e.textContent)).startsWith('SHOT.DAT') &&
+    /\b100% of its pixels/.test((await status()).text) && !/scaled/.test((await status()).text), (await status()).text);
+  const accepts = await page.$eval('#screenshot-file', (e) => e.accept);
+  check('the screenshot chooser offers GIF', /image\/gif/.test(accepts) && /\.gif/.test(accepts), accepts);
+
   // Refused: a picture mostly of other colours, with the reason, the
   // preview left as it was.
   const before = await page.evaluate(() => document.getElementById('screen').toDataURL());
   await open('#screenshot-file', 'PHOTO.PNG', png({ width, height, pixels: new Uint8Array(width * height), palette: [foreignColour], bits: 24 }));
-  let s = await status();
+  s = await status();
   check('a picture of none of VQ.EXE\'s colours is refused, saying why, the preview as it was',
     s.tone === 'bad' && s.text.includes('PHOTO.PNG') && /%/.test(s.text) &&
     before === await page.evaluate(() => document.getElementById('screen').toDataURL()), s.text);
@@ -1249,10 +1361,19 @@ async function screenshots(page, open, status, work, chord) {
       violations.join(' | '));
   }
   // On a phone, with a screen wider than it, the slider being moved shows
-  // below the preview, which scrolls within its room at its own size.
+  // below the preview, which is shrunk to its room, whole; 1:1 when asked,
+  // scrolled within it.
   const phone = await onPhone(page, '#green-range');
-  check('on a phone the slider moved shows below a wide screenshot\'s preview, at its own size',
-    phone.slider >= phone.bottom && phone.end <= phone.height && phone.scale === 1, JSON.stringify(phone));
+  check('on a phone the slider moved shows below a wide screenshot\'s preview, fitted to its room',
+    phone.slider >= phone.bottom && phone.end <= phone.height && phone.scale < 1 && phone.fits, JSON.stringify(phone));
+  await page.evaluate(() => document.getElementById('actual-size') && document.getElementById('actual-size').click());
+  const actual = await page.evaluate(() => {
+    const c = document.getElementById('screen');
+    const b = document.getElementById('actual-size');
+    return { scale: c.clientWidth / c.width, pressed: b && b.getAttribute('aria-pressed') };
+  });
+  await page.evaluate(() => document.getElementById('actual-size') && document.getElementById('actual-size').click());
+  check('and seen 1:1 when asked', actual.scale === 1 && actual.pressed === 'true', JSON.stringify(actual));
   await chord('Control', 'z');
   await page.setViewport({ width: 1280, height: 900 });
 
