@@ -6,10 +6,11 @@
 // the swatches' escape sequences), hex colour codes ("#rrggbb" or "rrggbb"
 // a line, or "#rgb"), a GIMP palette, a JASC palette, paint.net's palette
 // (";" comments, "aarrggbb" a line) or an Adobe Swatch Exchange file (binary,
-// its RGB entries' floats), told apart by their content. The listing's values are the bytes as they are and #rgb's digits
-// levels; a 0-255 value of the others becomes the nearest level the program
-// shows, v/17 rounded. CR LF line ends, a UTF-8 byte-order mark, blank lines
-// and blanks around a colour, however many, are all taken.
+// its RGB entries' floats), told apart by their content. The listing's values
+// are the bytes as they are and #rgb's digits levels; a 0-255 value of the
+// others becomes the nearest level the program shows, v/17 rounded. CR LF line
+// ends, a UTF-8 byte-order mark, blank lines and blanks around a colour,
+// however many, are all taken.
 
 #include "core/messages.h"
 #include "core/palette.h"
