@@ -175,9 +175,9 @@ namespace {
 // The extensions the emulators and disk tools of the PC-98 and the PC give
 // their disk images.
 constexpr const char* image_extensions[] = {
-    "hdi", "nhd", "thd", "fdi", "d88", "d98", "88d", "98d", "hdm", "xdf",
-    "img", "ima", "dup", "hdd", "fdd", "nfd", "dim", "dcp", "dcu", "vhd",
-    "vfd", "slh", "tfd", "fim",
+    "hdi", "nhd", "thd", "fdi", "d88", "d98", "88d", "98d",
+    "hdm", "xdf", "img", "ima", "dup", "hdd", "fdd", "nfd",
+    "dim", "dcp", "dcu", "vhd", "vfd", "slh", "tfd", "fim",
 };
 
 bool named_as_image(const std::string& name) {
@@ -203,8 +203,8 @@ bool signed_at(byte_source& file, std::int64_t at, const char* signature) {
 // a VHD's footer (at its end, 512 or, in early ones, 511 bytes long) or
 // its copy at the start.
 bool signed_as_image(byte_source& file, std::int64_t size) {
-  for (const char* s : {"T98HDDIMAGE.R", "T98FDDIMAGE.R", "VHD1.00", "VFD1.0",
-                        "conectix"})
+  for (const char* s :
+       {"T98HDDIMAGE.R", "T98FDDIMAGE.R", "VHD1.00", "VFD1.0", "conectix"})
     if (signed_at(file, 0, s)) return true;
   return signed_at(file, size - 512, "conectix") ||
          signed_at(file, size - 511, "conectix");
