@@ -741,7 +741,8 @@ installed install(std::vector<unsigned char>& bytes) {
   const std::vector<unsigned char> before = bytes;
   memory_image image(bytes);
   image_target target(image, image.size());
-  installed out{target.find("", text_encoding::shift_jis), message::usage, 0, 0};
+  installed out{target.find("", text_encoding::shift_jis), message::usage, 0,
+                0};
   if (out.found != image_search::found) return out;
   held_target held(target.bytes());
   out.kind = patch_target(held.t, file_colours{}).kind;

@@ -94,11 +94,10 @@ class given_target {
     // A disk image of a kind the core does not know is refused as one,
     // never patched as though it were VQ.EXE itself.
     file_source bytes(file_of(id, size));
-    const plain_file plain =
-        kind_of(bytes, static_cast<std::int64_t>(size), name) ==
-                file_kind::unknown_image
-            ? plain_file::refused
-            : plain_file::is_target;
+    const plain_file plain = kind_of(bytes, static_cast<std::int64_t>(size),
+                                     name) == file_kind::unknown_image
+                                 ? plain_file::refused
+                                 : plain_file::is_target;
     failure_ = locator_.locate(target_, static_cast<std::int64_t>(size), name,
                                "", text_encoding::unicode, plain, choice);
     found_paths.clear();
