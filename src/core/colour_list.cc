@@ -1,5 +1,6 @@
 #include "core/colour_list.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -373,7 +374,7 @@ list_outcome read_ase(byte_stream& in, file_colours& palette) {
         !in.skip(length - 18 - name_bytes))
       return cut;
     if (count == colours) return {list_fault::too_many, 0};
-    for (int c = 0; c < 3; ++c) {
+    for (std::size_t c = 0; c < 3; ++c) {
       auto bits = static_cast<std::uint32_t>(big_endian(values + 4 * c, 4));
       float v;
       std::memcpy(&v, &bits, sizeof v);
@@ -381,7 +382,7 @@ list_outcome read_ase(byte_stream& in, file_colours& palette) {
       if (!(v >= 0)) return {list_fault::not_a_colour, 0};
       if (v > 1) return {list_fault::too_large, 0};
       palette.bytes[3 * count + c] =
-          nearest_level(static_cast<unsigned>(v * 255 + 0.5f));
+          nearest_level(static_cast<unsigned>(std::lround(v * 255)));
     }
     ++count;
   }

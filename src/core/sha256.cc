@@ -36,7 +36,7 @@ sha256::sha256()
 void sha256::blocks(const unsigned char* p, std::size_t n) {
   std::uint32_t w[64];
   for (; n >= 64; p += 64, n -= 64) {
-    for (int i = 0; i < 16; ++i)
+    for (std::size_t i = 0; i < 16; ++i)
       w[i] = load(p + 4 * i);
     for (int i = 16; i < 64; ++i) {
       std::uint32_t s0 =

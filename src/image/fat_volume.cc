@@ -182,12 +182,13 @@ struct walk {
         const unsigned char* e = &all[i * dir_entry::size];
         if (e[0] == dir_entry::end_of_folder) return true;
         const unsigned attributes = e[dir_entry::attributes];
-        if (e[0] == dir_entry::deleted) {
-          parts.forget();
-        } else if ((attributes & attribute::long_name_mask) ==
-                   attribute::long_name) {
+        const bool long_name_part =
+            (attributes & attribute::long_name_mask) == attribute::long_name;
+        // A deleted entry or a volume's label ends any long name before it.
+        if (long_name_part && e[0] != dir_entry::deleted) {
           parts.take(e);
-        } else if (attributes & attribute::volume_label) {
+        } else if (e[0] == dir_entry::deleted ||
+                   (attributes & attribute::volume_label)) {
           parts.forget();
         } else if (!entry(e, parts, depth)) {
           return false;
