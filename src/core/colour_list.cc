@@ -1,6 +1,5 @@
 #include "core/colour_list.h"
 
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -381,8 +380,9 @@ list_outcome read_ase(byte_stream& in, file_colours& palette) {
       // Below 0, or NaN, is no level.
       if (!(v >= 0)) return {list_fault::not_a_colour, 0};
       if (v > 1) return {list_fault::too_large, 0};
-      palette.bytes[3 * count + c] =
-          nearest_level(static_cast<unsigned>(std::lround(v * 255)));
+      // v * 255 rounded half up, from twice it: no maths library on DOS.
+      const auto twice = static_cast<unsigned>(v * 510);
+      palette.bytes[3 * count + c] = nearest_level((twice + 1) / 2);
     }
     ++count;
   }
