@@ -94,7 +94,7 @@ struct volume_maker {
     }
   }
   std::size_t fat(unsigned copy) const {
-    return offset + sector * (1 + copy * fat_sectors);
+    return offset + static_cast<std::size_t>(sector) * (1 + copy * fat_sectors);
   }
   std::size_t data() const { return fat(2) + root_entries * 32; }
   std::size_t root() const { return bits == 32 ? cluster(2) : fat(2); }

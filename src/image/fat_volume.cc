@@ -182,12 +182,12 @@ struct walk {
         const unsigned char* e = &all[i * dir_entry::size];
         if (e[0] == dir_entry::end_of_folder) return true;
         const unsigned attributes = e[dir_entry::attributes];
-        if (e[0] == dir_entry::deleted) {
-          parts.forget();
-        } else if ((attributes & attribute::long_name_mask) ==
-                   attribute::long_name) {
+        const bool deleted = e[0] == dir_entry::deleted;
+        if (!deleted &&
+            (attributes & attribute::long_name_mask) == attribute::long_name) {
           parts.take(e);
-        } else if (attributes & attribute::volume_label) {
+        } else if (deleted || (attributes & attribute::volume_label)) {
+          // A part deleted, a deleted entry or a label: no long name's.
           parts.forget();
         } else if (!entry(e, parts, depth)) {
           return false;
