@@ -880,7 +880,7 @@ TEST(image_target, long_name_parts_that_name_no_entry_are_ignored) {
         parts{"the first not marked last", 0x02, 0x01, 0, nullptr, 0, alias},
         parts{"a part missing", 0x42, 0, 0, nullptr, 0, alias},
         parts{"a part numbered twice", 0x42, 0x02, 0, nullptr, 0, alias},
-        parts{"a deleted entry between", 0x42, 0x01, 0, "\xE5OLD    TXT", 0x20,
+        parts{"a deleted folder between", 0x42, 0x01, 0, "\xE5OLD       ", 0x10,
               alias},
         parts{"a label between", 0x42, 0x01, 0, "LABEL      ", 0x08, alias}}) {
     volume_maker v(1024, 1232, 2, 12, 0, 192);
