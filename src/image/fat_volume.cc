@@ -173,7 +173,7 @@ struct walk {
     std::size_t most = 0;
     for (const entry_run& run : runs)
       most = std::max(most, run.count * dir_entry::size);
-    // Read over whole, so left as it comes.
+    // Each run is read over it whole, so it needs no clearing.
     std::unique_ptr<unsigned char[]> all(new unsigned char[most]);
     for (const entry_run& run : runs) {
       if (!read_whole(image, all.get(), run.count * dir_entry::size, run.at))
@@ -203,8 +203,9 @@ struct walk {
     const bool is_folder = e[dir_entry::attributes] & attribute::folder;
     const std::size_t level = at.size();
     const bool last = within && level + 1 == within->size();
-    // Only a folder on the path and VQ.EXE where it ends need their names:
-    // the entries of "." and "..", and every other file, are passed.
+    // Only a folder to walk and a VQ.EXE that may be the one need their
+    // names: "." and "..", a folder where the path ends, a file before
+    // its end and every other file are passed.
     if (is_folder ? last || e[0] == '.'
                   : (within && !last) || !same_name(e, wanted)) {
       parts.forget();
