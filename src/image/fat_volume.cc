@@ -337,6 +337,9 @@ std::optional<std::vector<std::uint32_t>> chain_in(byte_source& image,
                                                    std::uint32_t first,
                                                    std::uint32_t most) {
   const std::uint32_t end_mark = fat::end_of_chain(v.fat_bits);
+  // A chain longer than the volume's clusters holds one twice: it loops,
+  // however long a file's size would have it.
+  most = std::min(most, v.clusters + 1);
   std::vector<std::uint32_t> chain;
   fat_window entries(image);
   for (std::uint32_t cluster = first;
