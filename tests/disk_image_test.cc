@@ -96,7 +96,7 @@ struct volume_maker {
     }
   }
   std::size_t fat(unsigned copy) const {
-    return offset + sector * (1 + copy * fat_sectors);
+    return offset + static_cast<std::size_t>(sector) * (1 + copy * fat_sectors);
   }
   std::size_t data() const { return fat(2) + root_entries * 32; }
   std::size_t root() const { return bits == 32 ? cluster(2) : fat(2); }
@@ -1196,7 +1196,7 @@ TEST(image_target, long_name_parts_that_name_no_entry_are_ignored) {
         parts{"the first not marked last", 0x02, 0x01, 0, nullptr, 0, alias},
         parts{"a part missing", 0x42, 0, 0, nullptr, 0, alias},
         parts{"a part numbered twice", 0x42, 0x02, 0, nullptr, 0, alias},
-        parts{"a deleted entry between", 0x42, 0x01, 0, "\xE5OLD    TXT", 0x20,
+        parts{"a deleted folder between", 0x42, 0x01, 0, "\xE5OLD       ", 0x10,
               alias},
         parts{"a label between", 0x42, 0x01, 0, "LABEL      ", 0x08, alias}}) {
     volume_maker v(1024, 1232, 2, 12, 0, 192);

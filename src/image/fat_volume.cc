@@ -173,7 +173,7 @@ struct walk {
     std::size_t most = 0;
     for (const entry_run& run : runs)
       most = std::max(most, run.count * dir_entry::size);
-    // Read over whole, so left as it comes.
+    // Each run is read over it whole, so it needs no clearing.
     std::unique_ptr<unsigned char[]> all(new unsigned char[most]);
     for (const entry_run& run : runs) {
       if (!read_whole(image, all.get(), run.count * dir_entry::size, run.at))
@@ -182,13 +182,12 @@ struct walk {
         const unsigned char* e = &all[i * dir_entry::size];
         if (e[0] == dir_entry::end_of_folder) return true;
         const unsigned attributes = e[dir_entry::attributes];
-        const bool long_name_part =
-            (attributes & attribute::long_name_mask) == attribute::long_name;
-        // A deleted entry or a volume's label ends any long name before it.
-        if (long_name_part && e[0] != dir_entry::deleted) {
+        const bool deleted = e[0] == dir_entry::deleted;
+        if (!deleted &&
+            (attributes & attribute::long_name_mask) == attribute::long_name) {
           parts.take(e);
-        } else if (e[0] == dir_entry::deleted ||
-                   (attributes & attribute::volume_label)) {
+        } else if (deleted || (attributes & attribute::volume_label)) {
+          // A part deleted, a deleted entry or a label: no long name's.
           parts.forget();
         } else if (!entry(e, parts, depth)) {
           return false;
@@ -204,8 +203,9 @@ struct walk {
     const bool is_folder = e[dir_entry::attributes] & attribute::folder;
     const std::size_t level = at.size();
     const bool last = within && level + 1 == within->size();
-    // Only a folder on the path and VQ.EXE where it ends need their names:
-    // the entries of "." and "..", and every other file, are passed.
+    // Only a folder to walk and a VQ.EXE that may be the one need their
+    // names: "." and "..", a folder where the path ends, a file before
+    // its end and every other file are passed.
     if (is_folder ? last || e[0] == '.'
                   : (within && !last) || !same_name(e, wanted)) {
       parts.forget();
@@ -337,6 +337,9 @@ std::optional<std::vector<std::uint32_t>> chain_in(byte_source& image,
                                                    std::uint32_t first,
                                                    std::uint32_t most) {
   const std::uint32_t end_mark = fat::end_of_chain(v.fat_bits);
+  // A chain longer than the volume's clusters holds one twice: it loops,
+  // however long a file's size would have it.
+  most = std::min(most, v.clusters + 1);
   std::vector<std::uint32_t> chain;
   fat_window entries(image);
   for (std::uint32_t cluster = first;

@@ -64,8 +64,9 @@ struct fat_name {
   std::string long_name;
 };
 
-// A name looked for, in the form of each: as compared_name and
-// compared_long_name give a typed name in Shift_JIS and in UTF-8.
+// A name looked for, typed, in the forms it is compared in: in Shift_JIS
+// as compared_name gives it, for 8.3 names, and in UTF-8 as
+// compared_long_name does, for long ones.
 struct wanted_name {
   std::string short_name;
   std::string long_name;

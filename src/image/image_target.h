@@ -110,9 +110,9 @@ class image_locator {
   // the only one, and puts its bytes in place as `t`'s, its messages
   // naming it IMAGE::PATH, `image_name` standing for the image. The
   // failure to report, if any: said of the image, of IMAGE::PATH where no
-  // such VQ.EXE is there or where PATH is a folder that cannot be walked,
-  // or where several could be meant naming each, one a line. A file that
-  // holds no disk goes as `plain` says.
+  // such VQ.EXE is there, of IMAGE::FOLDER where a folder searched cannot
+  // be walked, or where several could be meant naming each, one a line. A
+  // file that holds no disk goes as `plain` says.
   std::optional<outcome> locate(target& t, std::int64_t size,
                                 const std::string& image_name,
                                 const std::string& wanted, text_encoding names,
