@@ -390,7 +390,7 @@ TEST(disk_image, a_pc98_hard_disk_in_an_hdi_leads_to_its_volume) {
   EXPECT_EQ(disk->data_at, 4096);
   EXPECT_EQ(disk->sector_size, 512u);
   EXPECT_FALSE(disk->floppy);
-  auto offsets = volume_offsets(image, *disk);
+  auto offsets = find_volumes(image, *disk).offsets;
   ASSERT_EQ(offsets.size(), 1u);
   EXPECT_EQ(offsets[0], 4096 + 8 * 17 * 512);
   auto volume = read_fat_volume(image, size, offsets[0]);
@@ -408,7 +408,7 @@ TEST(disk_image, images_are_told_by_content_and_size_not_by_name) {
   ASSERT_TRUE(disk);
   EXPECT_EQ(disk->sector_size, 1024u);
   EXPECT_TRUE(disk->floppy);
-  EXPECT_EQ(volume_offsets(raw, *disk), std::vector<std::int64_t>{0});
+  EXPECT_EQ(find_volumes(raw, *disk).offsets, std::vector<std::int64_t>{0});
   // One byte more is no floppy known by its size, but its boot sector
   // still says where its volume lies; without the jump before the BPB, it
   // is no image.
@@ -417,7 +417,7 @@ TEST(disk_image, images_are_told_by_content_and_size_not_by_name) {
   const auto longer_size = static_cast<std::int64_t>(floppy.image.size());
   disk = read_disk_layout(longer, longer_size);
   ASSERT_TRUE(disk);
-  EXPECT_EQ(volume_offsets(longer, *disk), std::vector<std::int64_t>{0});
+  EXPECT_EQ(find_volumes(longer, *disk).offsets, std::vector<std::int64_t>{0});
   floppy.image[0] = 0;
   EXPECT_FALSE(read_disk_layout(longer, longer_size));
   // An HDI whose geometry claims more than the file holds.
@@ -445,7 +445,7 @@ TEST(disk_image, an_nhd_and_a_thd_lead_to_their_volumes) {
   ASSERT_TRUE(disk);
   EXPECT_EQ(disk->data_at, 512);
   EXPECT_EQ(disk->cylinders, 40u);
-  auto offsets = volume_offsets(image, *disk);
+  auto offsets = find_volumes(image, *disk).offsets;
   ASSERT_EQ(offsets.size(), 1u);
   EXPECT_EQ(offsets[0], 512 + 8 * 17 * 512);
   EXPECT_TRUE(read_fat_volume(image, static_cast<std::int64_t>(nhd.size()),
@@ -467,7 +467,7 @@ TEST(disk_image, an_nhd_and_a_thd_lead_to_their_volumes) {
   EXPECT_EQ(disk->cylinders, 3u);
   EXPECT_EQ(disk->sector_size, 256u);
   EXPECT_EQ(
-      volume_offsets(t, *disk),
+      find_volumes(t, *disk).offsets,
       std::vector<std::int64_t>{static_cast<std::int64_t>(256 + cylinder)});
 }
 
@@ -484,7 +484,8 @@ TEST(disk_image, an_ibm_pc_disk_s_partitions_by_its_boot_record) {
   ASSERT_TRUE(disk);
   EXPECT_EQ(disk->data_at, 0);
   EXPECT_FALSE(disk->floppy);
-  EXPECT_EQ(volume_offsets(image, *disk), std::vector<std::int64_t>{63 * 512});
+  EXPECT_EQ(find_volumes(image, *disk).offsets,
+            std::vector<std::int64_t>{63 * 512});
   EXPECT_TRUE(read_fat_volume(image, static_cast<std::int64_t>(bytes.size()),
                               63 * 512));
 }
@@ -996,7 +997,7 @@ TEST(disk_image, logical_drives_follow_the_primary_partitions_in_chain_order) {
   const auto size = static_cast<std::int64_t>(disk.bytes.size());
   auto layout = read_disk_layout(image, size);
   ASSERT_TRUE(layout);
-  EXPECT_EQ(volume_offsets(image, *layout),
+  EXPECT_EQ(find_volumes(image, *layout).offsets,
             (std::vector<std::int64_t>{512, 601 * 512, 1101 * 512}));
   image_target all(image, size);
   EXPECT_EQ(all.find("", text_encoding::shift_jis), image_search::several);
@@ -1007,10 +1008,11 @@ TEST(disk_image, logical_drives_follow_the_primary_partitions_in_chain_order) {
   ASSERT_EQ(third.find("3:/vq.exe", text_encoding::shift_jis),
             image_search::found);
   EXPECT_EQ(read_found(third), "VQ.EXE of sector 1101");
-  // A record without its signature ends the chain.
+  // A record without its signature ends the chain, undamaged.
   disk.bytes[disk.records[2] * 512 + 0x1FF] = 0;
-  EXPECT_EQ(volume_offsets(image, *layout),
-            (std::vector<std::int64_t>{512, 601 * 512}));
+  const disk_volumes ended = find_volumes(image, *layout);
+  EXPECT_EQ(ended.offsets, (std::vector<std::int64_t>{512, 601 * 512}));
+  EXPECT_FALSE(ended.damaged);
 }
 
 TEST(disk_image,
@@ -1029,9 +1031,14 @@ TEST(disk_image,
     const std::vector<unsigned char> before = disk.bytes;
     memory_image image(disk.bytes);
     const auto size = static_cast<std::int64_t>(disk.bytes.size());
-    EXPECT_EQ(volume_offsets(image, *read_disk_layout(image, size)),
-              std::vector<std::int64_t>{damaged_disk})
+    const disk_volumes volumes =
+        find_volumes(image, *read_disk_layout(image, size));
+    EXPECT_TRUE(volumes.damaged) << d.what;
+    EXPECT_TRUE(volumes.offsets.empty()) << d.what;
+    disk_container container;
+    EXPECT_EQ(container.open(image, size), disk_container::found::damaged)
         << d.what;
+    EXPECT_TRUE(container.volume_offsets().empty()) << d.what;
     for (const char* wanted : {"", "1:/VQ.EXE"}) {
       image_target target(image, size);
       EXPECT_EQ(target.find(wanted, text_encoding::shift_jis),
@@ -1077,7 +1084,7 @@ TEST(disk_image,
     const auto size = static_cast<std::int64_t>(d.bytes->size());
     auto layout = read_disk_layout(image, size);
     ASSERT_TRUE(layout) << d.what;
-    EXPECT_EQ(volume_offsets(image, *layout),
+    EXPECT_EQ(find_volumes(image, *layout).offsets,
               std::vector<std::int64_t>{d.volume})
         << d.what;
     image_target target(image, size);

@@ -120,6 +120,18 @@ run_result run_program(const std::vector<std::string>& argv,
          {"LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LC_COLLATE",
           "LC_NUMERIC", "TERM", "NO_COLOR"})
       unsetenv(name);
+    // Nor do node's and OpenSSL's own settings, which node reads as it
+    // starts: a file they name (extra certificates, a configuration, a
+    // module to require) may lie where the unprivileged user cannot read
+    // it, in root's home, and node then warns or stops.
+    std::vector<std::string> settings;
+    for (char** e = environ; *e; ++e) {
+      const std::string kv = *e;
+      if (kv.rfind("NODE_", 0) == 0 || kv.rfind("OPENSSL_", 0) == 0)
+        settings.push_back(kv.substr(0, kv.find('=')));
+    }
+    for (const std::string& name : settings)
+      unsetenv(name.c_str());
     for (const std::string& kv : options.env)
       putenv(strdup(kv.c_str()));
     if (options.max_files >= 0) {

@@ -374,22 +374,42 @@ list_outcome read_ase(byte_stream& in, file_colours& palette) {
       return cut;
     if (count == colours) return {list_fault::too_many, 0};
     for (std::size_t c = 0; c < 3; ++c) {
-      auto bits = static_cast<std::uint32_t>(big_endian(values + 4 * c, 4));
-      float v;
-      std::memcpy(&v, &bits, sizeof v);
-      // Below 0, or NaN, is no level.
-      if (!(v >= 0)) return {list_fault::not_a_colour, 0};
-      if (v > 1) return {list_fault::too_large, 0};
-      // v * 255 rounded half up, from twice it: no maths library on DOS.
-      const auto twice = static_cast<unsigned>(v * 510);
-      palette.bytes[3 * count + c] = nearest_level((twice + 1) / 2);
+      const auto bits =
+          static_cast<std::uint32_t>(big_endian(values + 4 * c, 4));
+      const list_fault f = swatch_level(bits, palette.bytes[3 * count + c]);
+      if (f != list_fault::none) return {f, 0};
     }
     ++count;
   }
   return {count < colours ? list_fault::too_few : list_fault::none, 0};
 }
 
+// A swatch's float v is the 0-255 value v*255, rounded, and so the level
+// k from 1 to 15 once v*510 reaches 34k - 17. As floats multiply, that is
+// from the float nearest each edge (2k - 1)/30 on: the product rounds one
+// just short of it, as for 17/30, up onto the edge.
+constexpr std::uint32_t level_edges[] = {
+    0x3D088889, 0x3DCCCCCD, 0x3E2AAAAB, 0x3E6EEEEF, 0x3E99999A,
+    0x3EBBBBBC, 0x3EDDDDDE, 0x3F000000, 0x3F111111, 0x3F222222,
+    0x3F333333, 0x3F444444, 0x3F555555, 0x3F666666, 0x3F777777,
+};
+
 }  // namespace
+
+list_fault swatch_level(std::uint32_t bits, unsigned char& level) {
+  constexpr std::uint32_t sign = 0x80000000, infinity = 0x7F800000,
+                          one = 0x3F800000;
+  if (bits == sign) bits = 0;  // -0 is 0
+  // Positive floats order as their bits; a NaN's, or a float's below 0,
+  // lie past infinity's, and are no level.
+  if (bits > infinity) return list_fault::not_a_colour;
+  if (bits > one) return list_fault::too_large;
+  unsigned char k = 0;
+  while (k < brightest && bits >= level_edges[k])
+    ++k;
+  level = k;
+  return list_fault::none;
+}
 
 message refusal_of(list_fault fault) {
   switch (fault) {

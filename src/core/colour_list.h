@@ -12,6 +12,8 @@
 // ends, a UTF-8 byte-order mark, blank lines and blanks around a colour,
 // however many, are all taken.
 
+#include <cstdint>
+
 #include "core/messages.h"
 #include "core/palette.h"
 #include "platform/files.h"
@@ -33,6 +35,13 @@ struct list_outcome {
 
 // Reads the 16 colours of the text file `list`, from its current position.
 list_outcome read_colour_list(os_file list, file_colours& palette);
+
+// A swatch file's channel, the bits of an IEEE-754 single float v, as a
+// level: the one nearest v*255, rounded half up as the float product v*510
+// cut to a whole number and halved gives it; not_a_colour below 0 or for
+// NaN, too_large past 1. Told from the bits alone, as DOS has no maths
+// library and need have no floating-point unit.
+list_fault swatch_level(std::uint32_t bits, unsigned char& level);
 
 // The message a fault other than none is reported with.
 message refusal_of(list_fault fault);

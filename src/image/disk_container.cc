@@ -1,5 +1,7 @@
 #include "image/disk_container.h"
 
+#include <utility>
+
 disk_container::found disk_container::open(byte_source& image,
                                            std::int64_t size) {
   offsets_.clear();
@@ -24,7 +26,9 @@ disk_container::found disk_container::open(byte_source& image,
   }
   auto layout = read_disk_layout(*bytes_, size_);
   if (!layout) return found::unknown;
-  offsets_ = ::volume_offsets(*bytes_, *layout);
+  disk_volumes volumes = find_volumes(*bytes_, *layout);
+  if (volumes.damaged) return found::damaged;
+  offsets_ = std::move(volumes.offsets);
   if (layout->floppy)
     floppy_size_ = static_cast<std::int64_t>(layout->cylinders) *
                    layout->heads * layout->sectors * layout->sector_size;

@@ -22,6 +22,8 @@ class disk_container {
     disk,
     unknown,       // no disk that rid-image knows
     differencing,  // a differencing VHD, its disk partly in its parent
+    damaged,       // a disk whose extended partition's chain loops or
+                   // leaves it: no volume of it is to be trusted
   };
 
   // Opens the disk in `image`, `size` bytes long, kept open by the caller
@@ -36,7 +38,7 @@ class disk_container {
   // without a BPB (floppy_formats.h); 0 for any other disk.
   std::int64_t floppy_size() const { return floppy_size_; }
 
-  // Where its FAT volumes may begin, in bytes().
+  // Where its FAT volumes may begin, in bytes(); none if it is damaged.
   const std::vector<std::int64_t>& volume_offsets() const { return offsets_; }
 
  private:

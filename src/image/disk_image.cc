@@ -219,17 +219,17 @@ std::optional<disk_layout> read_disk_layout(byte_source& image,
   return std::nullopt;
 }
 
-std::vector<std::int64_t> volume_offsets(byte_source& image,
-                                         const disk_layout& d) {
-  if (d.floppy) return {d.data_at};
-  std::vector<std::int64_t> offsets;
+disk_volumes find_volumes(byte_source& image, const disk_layout& d) {
+  if (d.floppy) return {{d.data_at}};
+  disk_volumes found;
+  std::vector<std::int64_t>& offsets = found.offsets;
   std::array<unsigned char, boot_sector_size> s{};
   if (image.read_at(s.data(), s.size(), d.data_at) !=
       static_cast<long>(s.size()))
-    return offsets;
+    return found;
   if (!holds_pc98_ipl(s.data()) && starts_volume(image, d, s.data()) &&
       !partitioned(s.data(), d))
-    return {d.data_at};
+    return {{d.data_at}};
   if (boot_signed(s.data()) && !holds_pc98_ipl(s.data())) {
     for (std::size_t i = 0; i < mbr::entry_count; ++i) {
       const unsigned char* e = &s[mbr::entries + mbr::entry_size * i];
@@ -241,17 +241,17 @@ std::vector<std::int64_t> volume_offsets(byte_source& image,
       const unsigned char* e = &s[mbr::entries + mbr::entry_size * i];
       if (mbr::among(mbr::extended_types, e[mbr::type]) &&
           !add_logical_drives(image, d, u32(&e[mbr::first_sector]), offsets))
-        return {damaged_disk};
+        return {{}, true};
     }
-    return offsets;
+    return found;
   }
   // The PC-98's table: a partition's start counted by the image's
   // geometry, sectors from 0.
-  if (d.sectors == 0 || d.heads == 0) return offsets;
+  if (d.sectors == 0 || d.heads == 0) return found;
   std::vector<unsigned char> table(d.sector_size);
   if (image.read_at(table.data(), table.size(), d.data_at + d.sector_size) !=
       static_cast<long>(table.size()))
-    return offsets;
+    return found;
   for (std::size_t at = 0; at + pc98::entry_size <= table.size() &&
                            at < pc98::most_entries * pc98::entry_size;
        at += pc98::entry_size) {
@@ -262,5 +262,5 @@ std::vector<std::int64_t> volume_offsets(byte_source& image,
         (cylinder * d.heads + e[pc98::head]) * d.sectors + e[pc98::sector];
     offsets.push_back(d.data_at + first * d.sector_size);
   }
-  return offsets;
+  return found;
 }

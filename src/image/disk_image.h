@@ -32,9 +32,11 @@ std::optional<disk_layout> read_disk_layout(byte_source& image,
 // table, or of an IBM PC's master boot record in the order DOS letters
 // them: the primary partitions, then the logical drives of each extended
 // partition in the order of its chain. Where that chain loops or leaves
-// the disk, the one offset damaged_disk.
-std::vector<std::int64_t> volume_offsets(byte_source& image,
-                                         const disk_layout& disk);
-constexpr std::int64_t damaged_disk = -1;
+// the disk, the disk is damaged and no volume's place is told.
+struct disk_volumes {
+  std::vector<std::int64_t> offsets;
+  bool damaged = false;
+};
+disk_volumes find_volumes(byte_source& image, const disk_layout& disk);
 
 #endif  // RID_IMAGE_DISK_IMAGE_H_

@@ -67,14 +67,13 @@ image_search image_target::find(const std::string& wanted,
       return image_search::not_an_image;
     case disk_container::found::differencing:
       return image_search::differencing;
+    case disk_container::found::damaged:
+      return image_search::damaged;
     case disk_container::found::disk:
       break;
   }
-  const std::vector<std::int64_t>& offsets = disk_.volume_offsets();
-  if (std::find(offsets.begin(), offsets.end(), damaged_disk) != offsets.end())
-    return image_search::damaged;
   std::vector<fat_volume> volumes;
-  for (std::int64_t at : offsets) {
+  for (std::int64_t at : disk_.volume_offsets()) {
     auto volume = read_fat_volume(disk_.bytes(), disk_.size(), at);
     if (!volume && disk_.floppy_size())
       volume = standard_floppy_volume(disk_.bytes(), disk_.floppy_size(),
