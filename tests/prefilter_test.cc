@@ -13,9 +13,15 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
+
+// Names a filter in a failure's report.
+void PrintTo(const prefilter& f, std::ostream* out) {
+  *out << f.name;
+}
 
 namespace {
 
@@ -98,8 +104,7 @@ TEST_P(each_filter, gives_no_place_before_the_block) {
     auto block = filler(n);
     put_head(&block[0]);
     put_head(&block[n - 3]);
-    std::vector<std::size_t> got =
-        candidates(filter(), block.get() + 1, n - 1);
+    std::vector<std::size_t> got = candidates(filter(), block.get() + 1, n - 1);
     EXPECT_EQ(got, std::vector<std::size_t>{n - 4}) << "n " << n;
   }
 }
@@ -123,10 +128,8 @@ TEST_P(each_filter, finds_every_place_among_near_misses) {
       for (std::size_t p = from; p + 3 <= n; ++p)
         if (std::equal(head, head + 3, &block[p])) want.push_back(p - from);
       std::vector<std::size_t> got;
-      for (std::size_t p :
-           candidates(filter(), block.get() + from, n - from))
-        if (p + 3 <= n - from &&
-            std::equal(head, head + 3, &block[from + p]))
+      for (std::size_t p : candidates(filter(), block.get() + from, n - from))
+        if (p + 3 <= n - from && std::equal(head, head + 3, &block[from + p]))
           got.push_back(p);
       EXPECT_EQ(got, want) << "n " << n << ", from " << from;
     }

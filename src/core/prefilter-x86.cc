@@ -96,10 +96,10 @@ struct masks32 {
 __attribute__((target("avx2"))) masks32 compare32(const unsigned char* at,
                                                   __m256i ab, __m256i bc) {
   __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-  return {
-      static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(x, ab))),
-      static_cast<std::uint32_t>(
-          _mm256_movemask_epi8(_mm256_cmpeq_epi16(x, bc)))};
+  return {static_cast<std::uint32_t>(
+              _mm256_movemask_epi8(_mm256_cmpeq_epi16(x, ab))),
+          static_cast<std::uint32_t>(
+              _mm256_movemask_epi8(_mm256_cmpeq_epi16(x, bc)))};
 }
 
 __attribute__((target("avx2"))) const unsigned char* find_candidate_avx2(
@@ -157,8 +157,8 @@ __attribute__((target("avx512bw"))) __m512i load64(const unsigned char* at) {
 }
 
 // first_place, for a bit a pair.
-const unsigned char* first_pair_place(const unsigned char* at,
-                                      std::uint32_t ab, std::uint32_t bc,
+const unsigned char* first_pair_place(const unsigned char* at, std::uint32_t ab,
+                                      std::uint32_t bc,
                                       const unsigned char* block) {
   if (at == block) bc &= ~1u;
   const unsigned char* from_ab = ab ? at + 2 * __builtin_ctz(ab) : nullptr;
@@ -198,10 +198,10 @@ find_candidate_avx512bw(const unsigned char* block, std::size_t n,
   }
   std::size_t left = n - i;  // fewer than 64
   if (left < 2) return nullptr;
-  __m512i x = _mm512_maskz_loadu_epi8((std::uint64_t{1} << left) - 1, block + i);
+  __m512i x =
+      _mm512_maskz_loadu_epi8((std::uint64_t{1} << left) - 1, block + i);
   std::uint32_t pairs = (1u << left / 2) - 1;
-  return first_pair_place(block + i,
-                          _mm512_mask_cmpeq_epi16_mask(pairs, x, ab),
+  return first_pair_place(block + i, _mm512_mask_cmpeq_epi16_mask(pairs, x, ab),
                           _mm512_mask_cmpeq_epi16_mask(pairs, x, bc), block);
 }
 

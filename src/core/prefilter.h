@@ -26,7 +26,8 @@ const prefilter* build_filters();
 // The fastest filter the processor runs: the scan asks once, as it starts.
 inline const prefilter& chosen_filter() {
   const prefilter* f = build_filters();
-  while (f->usable && !f->usable()) ++f;
+  while (f->usable && !f->usable())
+    ++f;
   return *f;
 }
 
