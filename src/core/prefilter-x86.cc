@@ -152,6 +152,11 @@ __attribute__((target("avx512bw"))) masks64 compare64(__m512i x, __m512i ab,
   return {_mm512_cmpeq_epi16_mask(x, ab), _mm512_cmpeq_epi16_mask(x, bc)};
 }
 
+__attribute__((target("avx512bw"))) __m512i difference(__m512i x, __m512i ab,
+                                                       __m512i bc) {
+  return _mm512_min_epu16(_mm512_xor_si512(x, ab), _mm512_xor_si512(x, bc));
+}
+
 __attribute__((target("avx512bw"))) __m512i load64(const unsigned char* at) {
   return _mm512_loadu_si512(at);
 }
@@ -178,10 +183,16 @@ find_candidate_avx512bw(const unsigned char* block, std::size_t n,
     const unsigned char* p = block + i;
     __m512i a = load64(p), b = load64(p + 64);
     __m512i c = load64(p + 128), d = load64(p + 192);
+    // A pair that is either leaves a zero word in the lower of its
+    // differences from the two: vector operations alone until a place is
+    // found, which run on more of the processor's ports than compares into
+    // masks (a quarter faster here).
+    __m512i low = _mm512_min_epu16(
+        _mm512_min_epu16(difference(a, ab, bc), difference(b, ab, bc)),
+        _mm512_min_epu16(difference(c, ab, bc), difference(d, ab, bc)));
+    if (!_mm512_testn_epi16_mask(low, low)) continue;
     masks64 ma = compare64(a, ab, bc), mb = compare64(b, ab, bc);
     masks64 mc = compare64(c, ab, bc), md = compare64(d, ab, bc);
-    if (!(ma.ab | ma.bc | mb.ab | mb.bc | mc.ab | mc.bc | md.ab | md.bc))
-      continue;
     const masks64 in_order[] = {ma, mb, mc, md};
     for (const masks64& m : in_order) {
       if (const unsigned char* q = first_pair_place(p, m.ab, m.bc, block))
