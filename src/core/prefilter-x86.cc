@@ -12,11 +12,12 @@
 // e gives the place e, a pair b c the place e - 1, and each load is tested
 // with two compares: half the loads of testing every offset for a b.
 //
-// Each reads the block's last bytes with one last load of full width, which
-// ends at the block's end or one byte before it (an odd last byte begins no
-// three bytes), the bytes it shares with the load before left out: no
-// narrower pass for the tail of every block. A place found inside the wide
-// loop is taken from the loads' own masks.
+// SSE2 and AVX2 read the block's last bytes with one last load of full
+// width, which ends at the block's end or one byte before it (an odd last
+// byte begins no three bytes), the bytes it shares with the load before
+// left out; AVX-512 with a masked load. So no narrower pass reads the tail
+// of every block, and a place found inside the wide loop is taken from the
+// loads' own masks.
 
 namespace {
 
