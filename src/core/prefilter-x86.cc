@@ -1,6 +1,7 @@
 #include <emmintrin.h>
 #include <immintrin.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/prefilter.h"
@@ -167,8 +168,10 @@ const unsigned char* first_pair_place(const unsigned char* at, std::uint32_t ab,
                                       std::uint32_t bc,
                                       const unsigned char* block) {
   if (at == block) bc &= ~1u;
-  const unsigned char* from_ab = ab ? at + 2 * __builtin_ctz(ab) : nullptr;
-  const unsigned char* from_bc = bc ? at + 2 * __builtin_ctz(bc) - 1 : nullptr;
+  const unsigned char* from_ab =
+      ab ? at + 2 * std::ptrdiff_t{__builtin_ctz(ab)} : nullptr;
+  const unsigned char* from_bc =
+      bc ? at + 2 * std::ptrdiff_t{__builtin_ctz(bc)} - 1 : nullptr;
   if (!from_ab) return from_bc;
   if (!from_bc) return from_ab;
   return from_ab < from_bc ? from_ab : from_bc;
