@@ -5,8 +5,8 @@ include(cmake/platform-posix.cmake)
 set(platform_sources ${posix_platform_sources})
 set(entry_file ${posix_entry})
 set(core_definitions _FILE_OFFSET_BITS=64)
-# glibc says whether the processor has AVX2, for the scan's filter.
-set(avx2_sources src/platform/posix/avx2.cc)
+# glibc says whether the processor has AVX2 and AVX-512, for the scan's filter.
+set(simd_sources src/platform/posix/simd.cc)
 set(system_images ON)
 set(system_sample ON)  # nasm runs here
 set(system_tests ON)   # the programs built run here, as a user runs them

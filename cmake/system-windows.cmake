@@ -8,8 +8,8 @@ set(platform_sources
   src/platform/win32/wide.cc)
 set(entry_file src/platform/win32/main.cc)
 set(core_definitions WIN32_LEAN_AND_MEAN NOMINMAX)
-# Windows says whether the processor has AVX2, for the scan's filter.
-set(avx2_sources src/platform/win32/avx2.cc)
+# Windows says whether the processor has AVX2 and AVX-512, for the scan's filter.
+set(simd_sources src/platform/win32/simd.cc)
 set(system_images ON)
 
 macro(add_programs)

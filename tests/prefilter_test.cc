@@ -1,9 +1,11 @@
-// Each in-block filter that the processor runs, for every length up to a few
-// rounds of its widest step, with three bytes at every place and again at
-// places in the same round and in later ones: every place where they begin is
-// among the places it gives, in order, each inside the part of the block it was
-// asked about, and a block without them gives none. Each block is exactly n
-// bytes of the heap, so that a sanitized build catches a read past it.
+// Each in-block filter of the build, for every length up to a few rounds of
+// its widest step, with three bytes at every place and again at places in the
+// same round and in later ones: every place where they begin is among the
+// places it gives, in order, each inside the part of the block it was asked
+// about, and a block without them gives none; and in blocks of random bytes
+// of the three, begun at every offset of a cache line. Each block is exactly
+// n bytes of the heap, so that a sanitized build catches a read past it. A
+// filter the processor cannot run is skipped.
 
 #include "core/prefilter.h"
 
@@ -11,8 +13,15 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
+#include <random>
 #include <string>
 #include <vector>
+
+// Names a filter in a failure's report.
+void PrintTo(const prefilter& f, std::ostream* out) {
+  *out << f.name;
+}
 
 namespace {
 
@@ -52,7 +61,14 @@ std::vector<std::size_t> candidates(candidate_filter filter,
   return places;
 }
 
-class each_filter : public testing::TestWithParam<candidate_filter> {};
+class each_filter : public testing::TestWithParam<prefilter> {
+ protected:
+  void SetUp() override {
+    if (GetParam().usable && !GetParam().usable())
+      GTEST_SKIP() << "this processor does not run " << GetParam().name;
+  }
+  candidate_filter filter() const { return GetParam().find; }
+};
 
 TEST_P(each_filter, passes_over_no_place_where_the_bytes_begin) {
   for (std::size_t n = 0; n <= 300; ++n) {
@@ -67,7 +83,7 @@ TEST_P(each_filter, passes_over_no_place_where_the_bytes_begin) {
           put_head(&block[p]);
           placed.push_back(p);
         }
-        std::vector<std::size_t> got = candidates(GetParam(), block.get(), n);
+        std::vector<std::size_t> got = candidates(filter(), block.get(), n);
         for (std::size_t p : placed)
           EXPECT_NE(std::find(got.begin(), got.end(), p), got.end())
               << "n " << n << ", \"pal\" at " << p << " and " << at + gap;
@@ -88,24 +104,63 @@ TEST_P(each_filter, gives_no_place_before_the_block) {
     auto block = filler(n);
     put_head(&block[0]);
     put_head(&block[n - 3]);
-    std::vector<std::size_t> got =
-        candidates(GetParam(), block.get() + 1, n - 1);
+    std::vector<std::size_t> got = candidates(filter(), block.get() + 1, n - 1);
     EXPECT_EQ(got, std::vector<std::size_t>{n - 4}) << "n " << n;
   }
 }
 
-std::vector<candidate_filter> filters_here() {
-  std::vector<candidate_filter> all;
-  for (const candidate_filter* f = runnable_filters(); *f; ++f)
+// Bytes drawn from the three alone make near misses of every kind: pairs
+// of them across each load's and each pair's edges, and places in every
+// pair of a load. The places given, less those where the three bytes are
+// not, are exactly the places where they are.
+TEST_P(each_filter, finds_every_place_among_near_misses) {
+  std::mt19937 random(38);
+  for (std::size_t n : {5, 31, 64, 95, 256, 300, 511, 4093}) {
+    for (std::size_t from = 0; from < 64 && from < n; ++from) {
+      auto block = std::make_unique<unsigned char[]>(n);
+      // Sparse, so that places lie far apart as well as side by side.
+      std::size_t kinds = from % 2 ? 3 : 40;
+      for (std::size_t i = 0; i < n; ++i) {
+        std::size_t k = random() % kinds;
+        block[i] = k < 3 ? head[k] : 'x';
+      }
+      std::vector<std::size_t> want;
+      for (std::size_t p = from; p + 3 <= n; ++p)
+        if (std::equal(head, head + 3, &block[p])) want.push_back(p - from);
+      std::vector<std::size_t> got;
+      for (std::size_t p : candidates(filter(), block.get() + from, n - from))
+        if (p + 3 <= n - from && std::equal(head, head + 3, &block[from + p]))
+          got.push_back(p);
+      EXPECT_EQ(got, want) << "n " << n << ", from " << from;
+    }
+  }
+}
+
+std::vector<prefilter> filters_here() {
+  std::vector<prefilter> all;
+  for (const prefilter* f = build_filters(); f->name; ++f)
     all.push_back(*f);
   return all;
 }
 
-// Named by rank: 0 the fastest, which the scan takes.
-INSTANTIATE_TEST_SUITE_P(runnable, each_filter,
-                         testing::ValuesIn(filters_here()),
-                         [](const testing::TestParamInfo<candidate_filter>& i) {
-                           return "rank_" + std::to_string(i.index);
+// Named by the filter.
+INSTANTIATE_TEST_SUITE_P(built, each_filter, testing::ValuesIn(filters_here()),
+                         [](const testing::TestParamInfo<prefilter>& i) {
+                           std::string name = i.param.name;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
                          });
+
+// The scan's filter is the first the processor runs, and the last of the
+// build runs on every processor.
+TEST(chosen_filter, is_the_first_the_processor_runs) {
+  std::vector<prefilter> all = filters_here();
+  ASSERT_FALSE(all.empty());
+  EXPECT_EQ(all.back().usable, nullptr);
+  auto first = std::find_if(all.begin(), all.end(), [](const prefilter& f) {
+    return !f.usable || f.usable();
+  });
+  EXPECT_EQ(chosen_filter().find, first->find);
+}
 
 }  // namespace

@@ -19,7 +19,8 @@ const unsigned char* find_candidate(const unsigned char* block, std::size_t n,
 
 }  // namespace
 
-const candidate_filter* runnable_filters() {
-  static const candidate_filter plain[] = {find_candidate, nullptr};
-  return plain;
+const prefilter* build_filters() {
+  static const prefilter filters[] = {{"memchr", find_candidate, nullptr},
+                                      {nullptr, nullptr, nullptr}};
+  return filters;
 }

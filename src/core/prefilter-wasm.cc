@@ -44,7 +44,8 @@ const unsigned char* find_candidate(const unsigned char* block, std::size_t n,
 
 }  // namespace
 
-const candidate_filter* runnable_filters() {
-  static const candidate_filter filters[] = {find_candidate, nullptr};
+const prefilter* build_filters() {
+  static const prefilter filters[] = {{"wasm-simd128", find_candidate, nullptr},
+                                      {nullptr, nullptr, nullptr}};
   return filters;
 }

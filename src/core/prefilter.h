@@ -12,9 +12,23 @@ using candidate_filter = const unsigned char* (*)(const unsigned char* block,
                                                   std::size_t n,
                                                   const unsigned char* head);
 
-// The filters of this build that the processor runs, the fastest first,
-// ended by nullptr: a scan asks once, as it starts, and takes the first.
-// One implementation per processor, chosen by CMake.
-const candidate_filter* runnable_filters();
+struct prefilter {
+  const char* name;  // as the benchmark reports it
+  candidate_filter find;
+  bool (*usable)();  // whether the processor runs it; nullptr: always
+};
+
+// Every filter of this build, the fastest first, the last one that every
+// processor runs, ended by one without a name. One implementation per
+// processor, chosen by CMake.
+const prefilter* build_filters();
+
+// The fastest filter the processor runs: the scan asks once, as it starts.
+inline const prefilter& chosen_filter() {
+  const prefilter* f = build_filters();
+  while (f->usable && !f->usable())
+    ++f;
+  return *f;
+}
 
 #endif  // RID_CORE_PREFILTER_H_

@@ -47,7 +47,7 @@ const unsigned char* find_marker(const unsigned char* block, std::size_t n,
 // lengthened.
 search find_colours(byte_source& target, unsigned char* block_buffer,
                     block_colours& colours, std::int64_t& at) {
-  const candidate_filter filter = runnable_filters()[0];
+  const candidate_filter filter = chosen_filter().find;
   for (std::int64_t scan_base = 0;; scan_base += block_step) {
     long n = target.read_at(block_buffer, block_size, scan_base);
     if (n < 0) return search::unreadable;

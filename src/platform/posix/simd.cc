@@ -1,5 +1,6 @@
-// glibc finds the processor's features as the process starts; another C
-// library gives no answer, and the scan keeps to SSE2.
+// glibc finds the processor's features as the process starts, and marks
+// one active only where the system saves its registers; another C library
+// gives no answer, and the scan keeps to SSE2.
 
 #include <unistd.h>  // names the C library
 #if defined(__GLIBC__) && defined(__x86_64__)
@@ -12,11 +13,19 @@
 #endif
 #endif
 
-#include "platform/avx2.h"
+#include "platform/simd.h"
 
 bool avx2_usable() {
 #ifdef RID_GLIBC_CPU_FEATURES
   return CPU_FEATURE_ACTIVE(AVX2);
+#else
+  return false;
+#endif
+}
+
+bool avx512bw_usable() {
+#ifdef RID_GLIBC_CPU_FEATURES
+  return CPU_FEATURE_ACTIVE(AVX512BW);
 #else
   return false;
 #endif
