@@ -35,15 +35,26 @@ studio.worker = (() => {
   }
 
   // The call at work (one at a time): its ticket, whether the page has
-  // cancelled it, and the bytes it has read, which the page is told of a
-  // slice at a time. Counted, not the furthest byte: the core reads a disk
-  // image's end first.
+  // cancelled it, and the bytes it has read, which the page is told of
+  // every tenth of a second, not for each of a stream's pieces of a few
+  // KiB. Counted, not the furthest byte: the core reads a disk image's end
+  // first. The worker then hears its messages: a stream whose bytes are
+  // already there goes on in promises alone, and would keep a cancel
+  // waiting behind the whole file.
   let work = null;
   const stopped = () => work !== null && work.cancelled;
   function counted(bytes) {
-    if (!work || !bytes) return;
+    if (!work) return null;
     work.done += bytes;
+    const now = performance.now();
+    if (now - work.told < 100) return null;
+    work.told = now;
     self.postMessage({ ticket: work.ticket, progress: work.done });
+    return new Promise((done) => {
+      const channel = new MessageChannel();
+      channel.port1.onmessage = done;
+      channel.port2.postMessage(0);
+    });
   }
 
   // The files of the call going on, by the id the core is given: the Blob,
@@ -83,8 +94,9 @@ studio.worker = (() => {
         if (!bytes.length) break;
         Module.HEAPU8.set(bytes, into + got);
         got += bytes.length;
+        await counted(bytes.length);
+        if (stopped()) return -1;
       }
-      counted(got);
       // Ending short of its size, the file has changed since it was chosen:
       // Firefox reads what is there now, where Chromium refuses.
       if (got < Math.min(size, file.blob.size - at)) {
@@ -115,8 +127,9 @@ studio.worker = (() => {
     const bytes = stream(blob, 0, SLICE);
     try {
       for (let slice; (slice = await bytes.next(SLICE)).length;) {
-        if (stopped() || !use(slice)) return false;
-        counted(slice.length);
+        if (!use(slice)) return false;
+        await counted(slice.length);
+        if (stopped()) return false;
       }
       return true;
     } finally {
@@ -181,7 +194,7 @@ studio.worker = (() => {
     let last = Promise.resolve();
     const cancelled = new Set();
     const answer = async ({ ticket, call, arg }) => {
-      work = { ticket, done: 0, cancelled: cancelled.delete(ticket) };
+      work = { ticket, done: 0, told: 0, cancelled: cancelled.delete(ticket) };
       let said;
       try {
         said = work.cancelled ? {} : { result: await calls[call](arg) };

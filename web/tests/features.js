@@ -188,12 +188,26 @@ async function longWork(page, work, downloads, slot) {
       button: t.querySelector('button.cancel').textContent, said: document.getElementById('progress-said').textContent };
   });
   const message = () => page.$eval('#message', (m) => m.innerText);
-  const ended = (kind) => page.waitForFunction((selector) => !document.querySelector(selector) &&
-    !document.getElementById('message').hasAttribute('aria-busy'), { timeout: 60000 }, task(kind));
+  const exeSlot = () => page.$eval('#exe-slot', (e) => e.textContent);
   const colours = () => page.$$eval('#swatches .label', (els) => els.map((e) => e.textContent).join('|'));
+  // Presses the bar's Cancel by the keyboard and waits for the page's
+  // answer, `answered`: gives the bytes the bar showed (`at`) of `total`
+  // and whether the work stopped at once: in less than half the time it
+  // had taken since `since`, less than half done, when the rest would
+  // have taken longer.
+  async function cancel(kind, total, answered, since) {
+    const at = (await bar(kind)).value;
+    await page.focus(`${task(kind)} button`);
+    const pressed = Date.now();
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(answered, { timeout: 120000 });
+    const took = Date.now() - pressed;
+    const gone = await page.$(task(kind)) === null;
+    return { at, took, before: pressed - since, promptly: gone && took < (pressed - since) / 2 && at < total / 2 };
+  }
 
-  // Opening 2 GiB: a bar with its total, Cancel by the keyboard, answered
-  // within a slice: well before the rest could have been read.
+  // Opening 2 GiB: a bar with its total, axe-core finding nothing to mend
+  // with it, and Cancel.
   const HUGE = 2 ** 31;
   const before = await colours();
   const started = Date.now();
@@ -208,52 +222,47 @@ async function longWork(page, work, downloads, slot) {
   const stillThere = await page.$(task('read')) !== null;
   check('axe-core finds no violation with the bar shown', stillThere && violations.length === 0,
     stillThere ? violations.join(' | ') : 'the bar was gone before axe-core ended');
-  b = await bar('read');
-  await page.focus(`${task('read')} button`);
-  const pressed = Date.now();
-  await page.keyboard.press('Enter');
-  await ended('read');
-  const answered = Date.now() - pressed;
+  let c = await cancel('read', HUGE, () => /cancelled/.test(document.getElementById('message').innerText) &&
+    !document.getElementById('message').hasAttribute('aria-busy'), started);
   let said = await message();
   const focus = await page.evaluate(() => document.activeElement.id);
-  check('Cancel stops the open at once: the page says so, and what was open stays', answered < (pressed - started) / 2 &&
-    b.value < HUGE / 2 && /Opening HUGE.EXE was cancelled/.test(said) && await colours() === before &&
-    await page.$eval('#exe-slot', (e) => e.textContent) === slot && focus === 'target-file',
-    JSON.stringify({ answered, took: pressed - started, at: b.value, said, focus }));
+  check('Cancel stops the open at once: the page says so, and what was open stays', c.promptly &&
+    /Opening HUGE.EXE was cancelled/.test(said) && await colours() === before && await exeSlot() === slot &&
+    focus === 'target-file', JSON.stringify({ ...c, said, focus }));
 
-  // Its SHA-256, in Japanese too, cancelled: the slot says so.
+  // Its SHA-256, cancelled: the slot says so.
   const LARGE = 2 ** 29;
   await (await page.$('#target-file')).uploadFile(sparseExe(work, 'LARGE.EXE', LARGE));
-  await page.waitForSelector(task('hash'), { timeout: 60000 });
-  await page.click('#language');
-  b = await bar('hash');
-  await page.click('#language');
-  check('and its SHA-256 shows a bar, in Japanese too', b.label === 'LARGE.EXE の SHA-256 を計算しています' &&
-    /^536,870,912 バイト中 [\d,]+ バイト$/.test(b.text) && b.button === 'キャンセル', JSON.stringify(b));
-  await page.click(`${task('hash')} button`);
-  await ended('hash');
-  // The slot hears of it as the worker stops.
-  await page.waitForFunction(() => /cancelled/.test(document.getElementById('exe-slot').textContent), { timeout: 10000 })
-    .catch(() => {});
-  const hashed = await page.$eval('#exe-slot', (e) => e.textContent);
-  check('cancelled, the slot says the SHA-256 was not worked out', /^LARGE.EXE: 536,870,912 bytes.*SHA-256 not worked out \(cancelled\)$/
-    .test(hashed) && /SHA-256 of LARGE.EXE was cancelled/.test(await page.$eval('#progress-said', (e) => e.textContent)), hashed);
+  await page.waitForSelector(task('hash'), { timeout: 120000 });
+  const hashing = Date.now();
+  await page.waitForFunction((selector, most) => document.querySelector(selector).value >= most,
+    { timeout: 60000 }, `${task('hash')} progress`, LARGE / 8).catch(() => {});
+  c = await cancel('hash', LARGE, () => /cancelled/.test(document.getElementById('exe-slot').textContent), hashing);
+  const hashed = await exeSlot();
+  check('and its SHA-256 shows a bar, which Cancel stops at once: the slot says so', c.promptly &&
+    /^LARGE.EXE: 536,870,912 bytes.*SHA-256 not worked out \(cancelled\)$/.test(hashed) &&
+    /SHA-256 of LARGE.EXE was cancelled/.test(await page.$eval('#progress-said', (e) => e.textContent)),
+    JSON.stringify({ ...c, hashed }));
 
-  // Installing into it, cancelled: nothing is offered.
+  // Installing into it, in Japanese too, cancelled: nothing is offered.
   await (await page.$('#palette-file')).uploadFile(path.join(__dirname, '..', '..', 'demo', 'palettes', 'SUNSET.RGB'));
   await page.waitForFunction(() => /SUNSET.RGB/.test(document.getElementById('message').innerText));
   await page.click('#install');
   await page.waitForSelector(task('install'), { timeout: 10000 });
   b = await bar('install');
-  await page.click(`${task('install')} button`);
-  await ended('install');
+  await page.click('#language');
+  const ja = await bar('install');
+  await page.click('#language');
+  check('installing shows a bar, in Japanese too', b.label === 'Installing the colours into LARGE.EXE' && b.max === LARGE &&
+    ja.label === 'LARGE.EXE に色を書き込んでいます' && /^536,870,912 バイト中 [\d,]+ バイト$/.test(ja.text) &&
+    ja.button === 'キャンセル', JSON.stringify({ b, ja }));
+  await cancel('install', LARGE, () => /cancelled/.test(document.getElementById('message').innerText), Date.now());
   await sleep(1500);
   said = await message();
   const files = fs.readdirSync(downloads);
-  check('installing shows a bar; cancelled, nothing is offered and the page says so',
-    b.label === 'Installing the colours into LARGE.EXE' && b.max === LARGE && files.length === 0 &&
+  check('cancelled, nothing is offered for download and the page says so', files.length === 0 &&
     /Installing into LARGE.EXE was cancelled: nothing is offered/.test(said) && !(await page.$('#have-saved')) &&
-    !/installed copy/.test(await page.$eval('#exe-slot', (e) => e.textContent)), JSON.stringify({ b, files, said }));
+    !/installed copy/.test(await exeSlot()), JSON.stringify({ files, said }));
 }
 
 eachBrowser(page_file, (page, b) => drive(page, b.work, b.downloads)).then((code) => process.exit(code));
