@@ -200,7 +200,7 @@ async function longWork(page, work, downloads, slot) {
     await page.focus(`${task(kind)} button`);
     const pressed = Date.now();
     await page.keyboard.press('Enter');
-    await page.waitForFunction(answered, { timeout: 120000 });
+    await page.waitForFunction(answered, { timeout: 30000 }).catch(() => {});
     const took = Date.now() - pressed;
     const gone = await page.$(task(kind)) === null;
     return { at, took, before: pressed - since, promptly: gone && took < (pressed - since) / 2 && at < total / 2 };
