@@ -225,11 +225,14 @@ studio.page = () => {
   }
 
   // The SHA-256 of `blob`, a copy of `exe`, given to `put` once worked out,
-  // or false where it was cancelled.
+  // or false where it was cancelled; the hash of an earlier copy of the
+  // same kind (an earlier install's), pointless now, stops.
   function hash(exe, blob, kind, put) {
+    exe.hashes.filter((t) => t.kind === kind).forEach((t) => t.cancel(true));
     const task = progress.start(kind, exe.name, blob.size, ui.targetFile);
-    exe.hashes.push(task);
+    exe.hashes = exe.hashes.filter((t) => t.kind !== kind).concat(task);
     ask('sha256', blob, task).then((sha) => {
+      if (!exe.hashes.includes(task)) return;
       put(typeof sha === 'string' ? sha : false);
       view.render();
     }, () => {});

@@ -3,8 +3,9 @@
 // each time, so that a file of any size is never held whole. (A slice read
 // whole, by FileReaderSync, is a new buffer each time, and they pile up to
 // hundreds of megabytes before they are collected.) The page asks by
-// message and is answered by message; a second worker hashes, so that a
-// large file's SHA-256 holds up nothing else.
+// message and is answered by message, told of the bytes done meanwhile,
+// and may cancel; a second worker hashes, so that a large file's SHA-256
+// holds up nothing else.
 studio.worker = (() => {
   'use strict';
 
