@@ -35,8 +35,9 @@ studio.page = () => {
     exports: { gpl: $('export-gpl'), pal: $('export-pal'), hex: $('export-hex') },
     targetFile: $('target-file'), paletteFile: $('palette-file'), screenshotFile: $('screenshot-file'),
     language: $('language'), exeSlot: $('exe-slot'), exeChoice: $('exe-choice'), paletteSlot: $('palette-slot'),
-    screenSlot: $('screen-slot'), actualSize: $('actual-size'),
+    screenSlot: $('screen-slot'), actualSize: $('actual-size'), progress: $('progress'),
   };
+  const progress = studio.progress(ui.progress, $('progress-said'));
 
   const view = studio.view(state, ui, {
     select,
@@ -133,21 +134,28 @@ studio.page = () => {
     }
   }
   // Of two files opened for the same slot, the last opened wins, whichever
-  // is read first.
+  // is read first; the reading of the one before, pointless now, stops.
+  // `task` (progress.js) shows a long read, which the user may cancel:
+  // what was open then stays as it was.
   const opened = { exe: 0, palette: 0, screen: 0 };
-  function reading(slot, file, read, use, unreadable) {
+  const openTasks = {};
+  function reading(slot, file, read, use, unreadable, task = null) {
     const ticket = ++opened[slot];
+    if (openTasks[slot]) openTasks[slot].cancel(true);
+    openTasks[slot] = task;
     return busy(async () => {
       let got;
       try {
-        got = await read();
+        got = await read(task);
       } catch (e) {
         // Gone or not allowed since it was chosen: as the programs say of a
         // file they cannot read.
         if (ticket === opened[slot]) unreadable();
         return;
       }
-      if (ticket === opened[slot]) use(got);
+      if (ticket !== opened[slot]) return;
+      if (task && task.cancelled) return view.showNote('cancelled_read', file.name);
+      use(got);
     });
   }
   const ask = studio.worker.ask;
@@ -161,8 +169,9 @@ studio.page = () => {
   // an image's several.
   function openExe(file, choice = -1, at = ui.targetFile) {
     view.beside(at);
-    return reading('exe', file, () => ask('exe', { blob: file, name: file.name, choice }),
-      (found) => useExe(file, found, choice), () => unreadable(null, 'exe', file.name));
+    return reading('exe', file, (task) => ask('exe', { blob: file, name: file.name, choice }, task),
+      (found) => useExe(file, found, choice), () => unreadable(null, 'exe', file.name),
+      progress.start('read', file.name, file.size, ui.targetFile));
   }
 
   // The name the page's notes give the VQ.EXE inside an image, as the
@@ -172,8 +181,9 @@ studio.page = () => {
   // `named`: the palette's name is taken from the file's.
   function openPalette(file, named = true, at = ui.paletteFile) {
     view.beside(at);
-    return reading('palette', file, () => ask('palette', { blob: file, name: file.name }),
-      (got) => usePalette(file, got, named), () => unreadable(file.name, 'palette'));
+    return reading('palette', file, (task) => ask('palette', { blob: file, name: file.name }, task),
+      (got) => usePalette(file, got, named), () => unreadable(file.name, 'palette'),
+      progress.start('read', file.name, file.size, ui.paletteFile));
   }
 
   // Colours the user loaded or edited, rather than a VQ.EXE's own as opened.
@@ -200,12 +210,10 @@ studio.page = () => {
     }
     const keep = chosenColours();
     const exe = { name: file.name, file, path: found.paths[0] || '', shown: inImage(file, found.paths), choice,
-      blockAt: found.blockAt };
+      blockAt: found.blockAt, hashes: [] };
+    if (state.exe) state.exe.hashes.forEach((t) => t.cancel(true));
     state.exe = exe;
-    ask('sha256', file).then((sha) => {
-      exe.sha = sha;
-      view.render();
-    }, () => {});
+    hash(exe, file, 'hash', (sha) => { exe.sha = sha; });
     state.original = found.rgb;
     if (keep) {
       view.render();
@@ -214,6 +222,20 @@ studio.page = () => {
     setColours(found.rgb);
     markKept();
     view.showNote('opened_exe', exe.shown, 'good');
+  }
+
+  // The SHA-256 of `blob`, a copy of `exe`, given to `put` once worked out,
+  // or false where it was cancelled; the hash of an earlier copy of the
+  // same kind (an earlier install's), pointless now, stops.
+  function hash(exe, blob, kind, put) {
+    exe.hashes.filter((t) => t.kind === kind).forEach((t) => t.cancel(true));
+    const task = progress.start(kind, exe.name, blob.size, ui.targetFile);
+    exe.hashes = exe.hashes.filter((t) => t.kind !== kind).concat(task);
+    ask('sha256', blob, task).then((sha) => {
+      if (!exe.hashes.includes(task)) return;
+      put(typeof sha === 'string' ? sha : false);
+      view.render();
+    }, () => {});
   }
 
   function usePalette(file, got, named) {
@@ -365,11 +387,15 @@ studio.page = () => {
     const about = exe.path ? 'image' : 'exe';
     if (same(state.colours, state.original)) return view.showNote('unchanged', exe.shown, 'bad');
     let patched;
+    const task = progress.start('install', exe.name, exe.file.size, ui.install);
     try {
-      patched = await ask('patch', { blob: exe.file, name: exe.name, rgb: Uint8Array.from(state.colours), choice: exe.choice });
+      patched = await ask('patch', { blob: exe.file, name: exe.name, rgb: Uint8Array.from(state.colours), choice: exe.choice },
+        task);
     } catch (e) {
       return unreadable(exe.path ? exe.shown : null, about, exe.name);
     }
+    // Whatever the worker had done by then, nothing is offered.
+    if (task.cancelled) return view.showNote('cancelled_install', exe.name);
     if (patched.changed) return changed(exe.name, ui.targetFile);
     view.showCore({ id: patched.id, said: patched.said, about });
     if (!core.succeeded(patched.id)) return;
@@ -379,10 +405,7 @@ studio.page = () => {
     exe.installed = true;
     exe.installedSha = null;
     view.render();
-    ask('sha256', installed).then((sha) => {
-      exe.installedSha = sha;
-      view.render();
-    }, () => {});
+    hash(exe, installed, 'hash_installed', (sha) => { exe.installedSha = sha; });
   }
 
   function exportAs(kind, button) {
@@ -590,6 +613,7 @@ studio.page = () => {
     ui.language.addEventListener('click', () => {
       studio.words.choose(studio.words.lang === 'ja' ? 'en' : 'ja');
       view.applyLanguage();
+      progress.applyLanguage();
     });
   }
 

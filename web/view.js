@@ -228,11 +228,12 @@ studio.view = (state, ui, act) => {
   }
 
   // The one message, moved to the end of the section whose action it
-  // answers, so that the answer shows where the user is looking.
+  // answers, so that the answer shows where the user is looking; the bars
+  // of long work go with it.
   let reveal = false;
   function beside(element) {
     const section = element.closest('section');
-    if (section && ui.message.parentNode !== section) section.append(ui.message);
+    if (section && ui.message.parentNode !== section) section.append(ui.progress, ui.message);
     reveal = true;
   }
 

@@ -10,6 +10,10 @@ studio.words = (() => {
 
   // The emulators whose way of showing the levels a screenshot shows.
   const TABLES = { k17: 'Neko Project II', dosbox_x: 'DOSBox-X' };
+  // A count of bytes, its digits grouped as the language groups them.
+  const grouped = (lang) => (n) => n.toLocaleString(lang);
+  const en = grouped('en');
+  const ja = grouped('ja');
 
   const WORDS = {
     en: {
@@ -58,11 +62,24 @@ studio.words = (() => {
       picker: 'Pick a colour (it takes the nearest of the 16 levels)',
       presets: 'Or start from a sample palette',
       presets_none: '…',
-      exe_slot: ({ name, path, size, at, sha }) => (path ? `${name}, a disk image of ${size} bytes: VQ.EXE at ${path}, its palette block at byte ${at} (0x${at.toString(16)}) of it`
-        : `${name}: ${size} bytes, its palette block at byte ${at} (0x${at.toString(16)})`) +
-        `; SHA-256 ${sha || 'being worked out…'}`,
-      installed_slot: (sha) => `The installed copy: SHA-256 ${sha || 'being worked out…'}`,
-      palette_slot: ({ name, size }) => `${name}: ${size} bytes`,
+      exe_slot: ({ name, path, size, at, sha }) => (path ? `${name}, a disk image of ${en(size)} bytes: VQ.EXE at ${path}, its palette block at byte ${at} (0x${at.toString(16)}) of it`
+        : `${name}: ${en(size)} bytes, its palette block at byte ${at} (0x${at.toString(16)})`) +
+        `; SHA-256 ${sha || (sha === false ? 'not worked out (cancelled)' : 'being worked out…')}`,
+      installed_slot: (sha) => `The installed copy: SHA-256 ${sha || (sha === false ? 'not worked out (cancelled)' : 'being worked out…')}`,
+      palette_slot: ({ name, size }) => `${name}: ${en(size)} bytes`,
+      progress_read: (name) => `Reading ${name}`,
+      progress_install: (name) => `Installing the colours into ${name}`,
+      progress_hash: (name) => `Working out the SHA-256 of ${name}`,
+      progress_hash_installed: (name) => `Working out the SHA-256 of the installed copy of ${name}`,
+      progress_bytes: ({ done, total }) => `${en(done)} of ${en(total)} bytes`,
+      progress_started: ({ label, total }) => `${label}, ${en(total)} bytes: this takes a while, and can be cancelled.`,
+      progress_hash_done: (name) => `The SHA-256 of ${name} is worked out.`,
+      progress_hash_installed_done: (name) => `The SHA-256 of the installed copy of ${name} is worked out.`,
+      cancel: 'Cancel',
+      cancelled_read: (name) => `Opening ${name} was cancelled: what was open before stays as it was.`,
+      cancelled_install: (name) => `Installing into ${name} was cancelled: nothing is offered for download, and ${name} stays as it was.`,
+      cancelled_hash: (name) => `The SHA-256 of ${name} was cancelled.`,
+      cancelled_hash_installed: (name) => `The SHA-256 of the installed copy of ${name} was cancelled.`,
       choosing_slot: (name) => `${name}: choose its VQ.EXE below; Install waits for the choice.`,
       choose_first: (name) => `${name} holds more than one VQ.EXE: choose the one to use first.`,
       not_a_palette: ({ name, kind }) => `${name} is ${{ picture: 'a picture', program: 'a program', image: 'a disk image', unknown_image: 'a disk image' }[kind]}, not a palette, so its colours were not loaded.` +
@@ -185,11 +202,24 @@ studio.words = (() => {
       picker: '色を選ぶ (16 段階の最も近い色になります)',
       presets: '見本のパレットから始める',
       presets_none: '…',
-      exe_slot: ({ name, path, size, at, sha }) => (path ? `${name} (${size} バイトのディスクイメージ): VQ.EXE は ${path}、パレットブロックはその ${at} バイト目 (0x${at.toString(16)})`
-        : `${name}: ${size} バイト、パレットブロックは ${at} バイト目 (0x${at.toString(16)})`) +
-        `。SHA-256 ${sha || 'を計算しています…'}`,
-      installed_slot: (sha) => `書き込んだコピー: SHA-256 ${sha || 'を計算しています…'}`,
-      palette_slot: ({ name, size }) => `${name}: ${size} バイト`,
+      exe_slot: ({ name, path, size, at, sha }) => (path ? `${name} (${ja(size)} バイトのディスクイメージ): VQ.EXE は ${path}、パレットブロックはその ${at} バイト目 (0x${at.toString(16)})`
+        : `${name}: ${ja(size)} バイト、パレットブロックは ${at} バイト目 (0x${at.toString(16)})`) +
+        `。SHA-256 ${sha || (sha === false ? 'の計算はキャンセルしました' : 'を計算しています…')}`,
+      installed_slot: (sha) => `書き込んだコピー: SHA-256 ${sha || (sha === false ? 'の計算はキャンセルしました' : 'を計算しています…')}`,
+      palette_slot: ({ name, size }) => `${name}: ${ja(size)} バイト`,
+      progress_read: (name) => `${name} を読み込んでいます`,
+      progress_install: (name) => `${name} に色を書き込んでいます`,
+      progress_hash: (name) => `${name} の SHA-256 を計算しています`,
+      progress_hash_installed: (name) => `書き込んだ ${name} のコピーの SHA-256 を計算しています`,
+      progress_bytes: ({ done, total }) => `${ja(total)} バイト中 ${ja(done)} バイト`,
+      progress_started: ({ label, total }) => `${label} (${ja(total)} バイト)。時間がかかります。キャンセルもできます。`,
+      progress_hash_done: (name) => `${name} の SHA-256 を計算しました。`,
+      progress_hash_installed_done: (name) => `書き込んだ ${name} のコピーの SHA-256 を計算しました。`,
+      cancel: 'キャンセル',
+      cancelled_read: (name) => `${name} を開くのをキャンセルしました。前に開いていたものはそのままです。`,
+      cancelled_install: (name) => `${name} への書き込みをキャンセルしました。ダウンロードはしていません。${name} はそのままです。`,
+      cancelled_hash: (name) => `${name} の SHA-256 の計算をキャンセルしました。`,
+      cancelled_hash_installed: (name) => `書き込んだ ${name} のコピーの SHA-256 の計算をキャンセルしました。`,
       choosing_slot: (name) => `${name}: 下で VQ.EXE を選んでください。選ぶまで書き込みはできません。`,
       choose_first: (name) => `${name} には VQ.EXE が複数あります。先に使うものを選んでください。`,
       not_a_palette: ({ name, kind }) => `${name} は${{ picture: '画像', program: 'プログラム', image: 'ディスクイメージ', unknown_image: 'ディスクイメージ' }[kind]}で、パレットではありません。色は読み込んでいません。` +

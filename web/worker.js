@@ -3,8 +3,9 @@
 // each time, so that a file of any size is never held whole. (A slice read
 // whole, by FileReaderSync, is a new buffer each time, and they pile up to
 // hundreds of megabytes before they are collected.) The page asks by
-// message and is answered by message; a second worker hashes, so that a
-// large file's SHA-256 holds up nothing else.
+// message and is answered by message, told of the bytes done meanwhile,
+// and may cancel; a second worker hashes, so that a large file's SHA-256
+// holds up nothing else.
 studio.worker = (() => {
   'use strict';
 
@@ -34,6 +35,29 @@ studio.worker = (() => {
     };
   }
 
+  // The call at work (one at a time): its ticket, whether the page has
+  // cancelled it, and the bytes it has read, which the page is told of
+  // every tenth of a second, not for each of a stream's pieces of a few
+  // KiB. Counted, not the furthest byte: the core reads a disk image's end
+  // first. The worker then hears its messages: a stream whose bytes are
+  // already there goes on in promises alone, and would keep a cancel
+  // waiting behind the whole file.
+  let work = null;
+  const stopped = () => work !== null && work.cancelled;
+  function counted(bytes) {
+    if (!work) return null;
+    work.done += bytes;
+    const now = performance.now();
+    if (now - work.told < 100) return null;
+    work.told = now;
+    self.postMessage({ ticket: work.ticket, progress: work.done });
+    return new Promise((done) => {
+      const channel = new MessageChannel();
+      channel.port1.onmessage = done;
+      channel.port2.postMessage(0);
+    });
+  }
+
   // The files of the call going on, by the id the core is given: the Blob,
   // its stream, and the bytes the core wrote, which its later reads see.
   const files = new Map();
@@ -57,6 +81,9 @@ studio.worker = (() => {
   // last ended goes on with the same stream.
   async function read(id, at, size, into) {
     const file = files.get(id);
+    // Cancelled, the core is told the file cannot be read, and ends as it
+    // does for any such file; the page throws away what it answers.
+    if (stopped()) return -1;
     try {
       if (!file.stream || file.stream.at !== at) {
         if (file.stream) file.stream.close();
@@ -68,6 +95,8 @@ studio.worker = (() => {
         if (!bytes.length) break;
         Module.HEAPU8.set(bytes, into + got);
         got += bytes.length;
+        await counted(bytes.length);
+        if (stopped()) return -1;
       }
       // Ending short of its size, the file has changed since it was chosen:
       // Firefox reads what is there now, where Chromium refuses.
@@ -100,6 +129,8 @@ studio.worker = (() => {
     try {
       for (let slice; (slice = await bytes.next(SLICE)).length;) {
         if (!use(slice)) return false;
+        await counted(slice.length);
+        if (stopped()) return false;
       }
       return true;
     } finally {
@@ -159,17 +190,26 @@ studio.worker = (() => {
   };
 
   // One call at a time: the core's is suspended while it waits for a file.
+  // A cancel is heard at once, between the slices of the call at work.
   function serve() {
     let last = Promise.resolve();
+    const cancelled = new Set();
     const answer = async ({ ticket, call, arg }) => {
+      work = { ticket, done: 0, told: 0, cancelled: cancelled.delete(ticket) };
+      let said;
       try {
-        self.postMessage({ ticket, result: await calls[call](arg) });
+        said = work.cancelled ? {} : { result: await calls[call](arg) };
       } catch (error) {
-        self.postMessage({ ticket, error: String(error) });
+        said = { error: String(error) };
       }
+      self.postMessage(work.cancelled ? { ticket, cancelled: true } : Object.assign({ ticket }, said));
+      work = null;
     };
     self.onmessage = (e) => {
-      last = last.then(() => answer(e.data));
+      const { call, arg } = e.data;
+      if (call !== 'cancel') last = last.then(() => answer(e.data));
+      else if (work && work.ticket === arg) work.cancelled = true;
+      else cancelled.add(arg);
     };
   }
 
@@ -183,10 +223,15 @@ studio.worker = (() => {
       const url = URL.createObjectURL(new Blob([script], { type: 'text/javascript' }));
       const worker = new Worker(url);
       worker.onmessage = (e) => {
-        const { ticket, result, error } = e.data;
-        const [done, failed] = waiting.get(ticket);
+        const { ticket, result, error, progress, cancelled } = e.data;
+        const [done, failed, task] = waiting.get(ticket);
+        if (progress !== undefined) {
+          if (task) task.progress(progress);
+          return;
+        }
         waiting.delete(ticket);
-        if (error === undefined) done(result);
+        if (cancelled) done({ cancelled });
+        else if (error === undefined) done(result);
         else failed(new Error(error));
       };
       workers[name] = worker;
@@ -194,13 +239,16 @@ studio.worker = (() => {
     return workers[name];
   }
   // The answer to `call` with `arg`, from the core's worker or, for
-  // sha256, the hashing one.
-  function ask(call, arg) {
+  // sha256, the hashing one; `task` (progress.js), where given, is told the
+  // bytes done and can stop the call, which then answers { cancelled }.
+  function ask(call, arg, task) {
     const ticket = ++tickets;
+    const worker = made(call === 'sha256' ? 'hash' : 'core');
     return new Promise((done, failed) => {
-      waiting.set(ticket, [done, failed]);
-      made(call === 'sha256' ? 'hash' : 'core').postMessage({ ticket, call, arg });
-    });
+      waiting.set(ticket, [done, failed, task]);
+      if (task) task.stop = () => waiting.has(ticket) && worker.postMessage({ call: 'cancel', arg: ticket });
+      worker.postMessage({ ticket, call, arg });
+    }).finally(() => task && task.end());
   }
 
   // The file `blob` with `writes` made to it, built of its own slices.

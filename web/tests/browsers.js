@@ -1,10 +1,13 @@
 // The browsers the page's scripts drive through puppeteer-core, each
 // launched headless as it runs here and asking its pages for one language:
-// the page takes its own from navigator.language.
+// the page takes its own from navigator.language; and the loop over them
+// that the tests share, with their checks.
 'use strict';
 
 const fs = require('fs');
+const os = require('os');
 const path = require('path');
+const { pathToFileURL } = require('url');
 const puppeteer = require('puppeteer-core');
 
 const BROWSERS = [
@@ -67,4 +70,68 @@ async function newPage(b, browser, owner, locale) {
   return page;
 }
 
-module.exports = { BROWSERS, executable, launch, newPage };
+// The checks made, each printed as it is made, under the name of the
+// browser being driven.
+const tally = { passed: 0, failed: 0, prefix: '' };
+function check(what, ok, detail) {
+  if (ok) tally.passed++;
+  else tally.failed++;
+  console.log(`${ok ? 'ok' : 'FAIL'} - ${tally.prefix}${what}${ok || detail === undefined ? '' : ': ' + detail}`);
+}
+// A part left out here, and why.
+function skip(what, why) {
+  console.log(`skip - ${tally.prefix}${what}: ${why}`);
+}
+
+// The page `file` opened in `page`, its script started.
+async function openPage(page, file) {
+  await page.goto(pathToFileURL(file).href);
+  await page.waitForSelector('body[data-ready="true"]', { timeout: 15000 });
+}
+
+// Runs `drive(page, { name, work, downloads })` in each browser in turn:
+// `page` is a new page, not yet opened, asking for en-GB, of a context
+// whose downloads go to `downloads`, in `work`, a folder of its own,
+// removed afterwards. A browser not here is skipped, a failure under
+// CI=true. Gives the exit status: 77 where no browser was driven.
+async function eachBrowser(file, drive) {
+  if (!fs.existsSync(file)) {
+    check('the page is built', false, `no ${file}`);
+    return 1;
+  }
+  let driven = 0;
+  for (const b of BROWSERS) {
+    tally.prefix = '';
+    const program = executable(b);
+    if (!program) {
+      const why = `no ${b.commands[0]} (set ${b.variable} to one)`;
+      if (process.env.CI === 'true') check(`${b.name} is there to test the page in`, false, why);
+      else skip(b.name, why);
+      continue;
+    }
+    driven++;
+    tally.prefix = `${b.name}: `;
+    const work = fs.mkdtempSync(path.join(os.tmpdir(), `rid-${path.basename(require.main.filename, '.js')}-${b.name}-`));
+    let browser = null;
+    try {
+      browser = await launch(b, program, 'en-GB');
+      console.log(`# ${b.name}: ${await browser.version()}`);
+      const downloads = path.join(work, 'downloads');
+      fs.mkdirSync(downloads);
+      const context = await browser.createBrowserContext({ downloadBehavior: { policy: 'allow', downloadPath: downloads } });
+      const page = await newPage(b, browser, context, 'en-GB');
+      await drive(page, { name: b.name, work, downloads });
+    } catch (e) {
+      check('the run finishes', false, e && e.stack || e);
+    } finally {
+      if (browser) await browser.close().catch(() => {});
+      fs.rmSync(work, { recursive: true, force: true });
+    }
+  }
+  tally.prefix = '';
+  console.log(`${tally.passed} passed, ${tally.failed} failed`);
+  if (!driven && !tally.failed) return 77;
+  return tally.failed ? 1 : 0;
+}
+
+module.exports = { BROWSERS, executable, launch, newPage, tally, check, skip, openPage, eachBrowser };

@@ -1,24 +1,18 @@
 // Drives rid.html in each browser of browsers.js for the palettes taken from
-// pictures and swatch files and the core's SHA-256 of a file of several
-// slices; test.js drives the rest.
+// pictures and swatch files, the core's SHA-256 of a file of several
+// slices, and the bars of long work on large files, cancelled; test.js
+// drives the rest.
 //   node web/tests/features.js BUILD-WEB-DIR/rid.html
 'use strict';
 
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
 const crypto = require('crypto');
-const { pathToFileURL } = require('url');
-const { BROWSERS, executable, launch, newPage } = require('./browsers');
+const { check, openPage, eachBrowser } = require('./browsers');
 const { png } = require('./images');
 
 const page_file = path.resolve(process.argv[2] || 'build-web/rid.html');
-let failed = 0;
-let prefix = '';
-function check(what, ok, detail) {
-  if (!ok) failed++;
-  console.log(`${ok ? 'ok' : 'FAIL'} - ${prefix}${what}${ok || detail === undefined ? '' : ': ' + detail}`);
-}
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
 const nearest = (v) => Math.floor((v + 8) / 17);
 
@@ -93,9 +87,33 @@ function largeExe() {
   return exe;
 }
 
+// A sparse VQ.EXE of `size` bytes, zeros but for its marker near its end,
+// as a file `name` in a folder of its own under `work`.
+function sparseExe(work, name, size) {
+  const dir = fs.mkdtempSync(path.join(work, 'sparse-'));
+  const file = path.join(dir, name);
+  const fd = fs.openSync(file, 'w');
+  fs.ftruncateSync(fd, size);
+  fs.writeSync(fd, Buffer.from('MZ', 'latin1'), 0, 2, 0);
+  const block = Buffer.alloc(64);
+  block.write('pal98 grb\0', 0, 'latin1');
+  for (let i = 16; i < 64; i++) block[i] = i % 16;
+  fs.writeSync(fd, block, 0, 64, size - 1000);
+  fs.closeSync(fd);
+  return file;
+}
+
 // ---- The page ------------------------------------------------------------
 
-async function drive(page, work) {
+async function drive(page, work, downloads) {
+  await openPage(page, page_file);
+  // Every bar of long work the page shows, counted as it appears.
+  await page.evaluate(() => {
+    window.__bars = 0;
+    new MutationObserver((changes) => changes.forEach((c) => c.addedNodes.forEach((n) => {
+      if (n.classList && n.classList.contains('task')) window.__bars++;
+    }))).observe(document.getElementById('progress'), { childList: true });
+  });
   let staged = 0;
   async function open(input, name, bytes) {
     const dir = path.join(work, String(staged++));
@@ -132,6 +150,8 @@ async function drive(page, work) {
     JSON.stringify(await swatches()));
   said = await open('#palette-file', 'CMYK.ASE', ase('CMYK'));
   check('a swatch file with a CMYK colour is refused', /not RGB/.test(said), said);
+  check('small files open without a bar', await page.evaluate(() => window.__bars) === 0,
+    await page.evaluate(() => window.__bars));
 
   const exe = largeExe();
   await open('#target-file', 'BIG.EXE', exe);
@@ -142,6 +162,7 @@ async function drive(page, work) {
     await page.$eval('#exe-slot', (e) => e.textContent));
 
   await page.evaluate(fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8'));
+  await longWork(page, work, downloads, await page.$eval('#exe-slot', (e) => e.textContent));
   for (const [width, language] of [[1280, 'en'], [360, 'en'], [360, 'ja'], [1280, 'ja']]) {
     await page.setViewport({ width, height: 900 });
     if (await page.evaluate(() => document.documentElement.lang) !== language) {
@@ -155,35 +176,93 @@ async function drive(page, work) {
   }
 }
 
-async function main() {
-  let driven = 0;
-  for (const b of BROWSERS) {
-    prefix = '';
-    const program = executable(b);
-    if (!program) {
-      console.log(`skip - ${b.name}: no ${b.commands[0]}`);
-      continue;
-    }
-    driven++;
-    prefix = `${b.name}: `;
-    const work = fs.mkdtempSync(path.join(os.tmpdir(), `rid-features-${b.name}-`));
-    let browser = null;
-    try {
-      browser = await launch(b, program, 'en-GB');
-      const page = await newPage(b, browser, browser, 'en-GB');
-      await page.goto(pathToFileURL(page_file).href);
-      await page.waitForSelector('body[data-ready="true"]', { timeout: 15000 });
-      await drive(page, work);
-    } catch (e) {
-      check('the run finishes', false, e && e.stack || e);
-    } finally {
-      if (browser) await browser.close().catch(() => {});
-      fs.rmSync(work, { recursive: true, force: true });
-    }
+// The bars of long work on large files: each with its total, in both
+// languages, and each cancelled, leaving the page as it was. `slot` is the
+// VQ.EXE open before.
+async function longWork(page, work, downloads, slot) {
+  const task = (kind) => `#progress .task[data-kind="${kind}"]`;
+  const bar = (kind) => page.$eval(task(kind), (t) => {
+    const p = t.querySelector('progress');
+    const label = document.getElementById(p.getAttribute('aria-labelledby'));
+    return { label: label && label.textContent, max: p.max, value: p.value, text: p.getAttribute('aria-valuetext'),
+      button: t.querySelector('button.cancel').textContent, said: document.getElementById('progress-said').textContent };
+  });
+  const message = () => page.$eval('#message', (m) => m.innerText);
+  const exeSlot = () => page.$eval('#exe-slot', (e) => e.textContent);
+  const colours = () => page.$$eval('#swatches .label', (els) => els.map((e) => e.textContent).join('|'));
+  // Presses the bar's Cancel by the keyboard and waits for the page's
+  // answer, `answered`: gives the bytes the bar showed (`at`) of `total`
+  // and whether the work stopped at once: in less than half the time it
+  // had taken since `since`, less than half done, when the rest would
+  // have taken longer.
+  async function cancel(kind, total, answered, since) {
+    const at = (await bar(kind)).value;
+    await page.focus(`${task(kind)} button`);
+    const pressed = Date.now();
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(answered, { timeout: 30000 }).catch(() => {});
+    const took = Date.now() - pressed;
+    const gone = await page.$(task(kind)) === null;
+    return { at, took, before: pressed - since, promptly: gone && took < (pressed - since) / 2 && at < total / 2 };
   }
-  prefix = '';
-  if (!driven && !failed) return 77;
-  return failed ? 1 : 0;
+
+  // Opening 2 GiB: a bar with its total, axe-core finding nothing to mend
+  // with it, and Cancel.
+  const HUGE = 2 ** 31;
+  const before = await colours();
+  const started = Date.now();
+  await (await page.$('#target-file')).uploadFile(sparseExe(work, 'HUGE.EXE', HUGE));
+  await page.waitForSelector(task('read'), { timeout: 10000 });
+  let b = await bar('read');
+  check('opening a large VQ.EXE shows a bar of its bytes, with their total, and says it has begun',
+    b.label === 'Reading HUGE.EXE' && b.max === HUGE && /^[\d,]+ of 2,147,483,648 bytes$/.test(b.text) &&
+    b.button === 'Cancel' && /^Reading HUGE.EXE, 2,147,483,648 bytes/.test(b.said), JSON.stringify(b));
+  const violations = await page.evaluate(async () => (await axe.run()).violations.map((v) =>
+    `${v.id}: ${v.nodes.slice(0, 2).map((n) => n.target.join(' ')).join(', ')}`));
+  const stillThere = await page.$(task('read')) !== null;
+  check('axe-core finds no violation with the bar shown', stillThere && violations.length === 0,
+    stillThere ? violations.join(' | ') : 'the bar was gone before axe-core ended');
+  let c = await cancel('read', HUGE, () => /cancelled/.test(document.getElementById('message').innerText) &&
+    !document.getElementById('message').hasAttribute('aria-busy'), started);
+  let said = await message();
+  const focus = await page.evaluate(() => document.activeElement.id);
+  check('Cancel stops the open at once: the page says so, and what was open stays', c.promptly &&
+    /Opening HUGE.EXE was cancelled/.test(said) && await colours() === before && await exeSlot() === slot &&
+    focus === 'target-file', JSON.stringify({ ...c, said, focus }));
+
+  // Its SHA-256, cancelled: the slot says so.
+  const LARGE = 2 ** 29;
+  await (await page.$('#target-file')).uploadFile(sparseExe(work, 'LARGE.EXE', LARGE));
+  await page.waitForSelector(task('hash'), { timeout: 120000 });
+  const hashing = Date.now();
+  await page.waitForFunction((selector, most) => document.querySelector(selector).value >= most,
+    { timeout: 60000 }, `${task('hash')} progress`, LARGE / 8).catch(() => {});
+  c = await cancel('hash', LARGE, () => /cancelled/.test(document.getElementById('exe-slot').textContent), hashing);
+  const hashed = await exeSlot();
+  check('and its SHA-256 shows a bar, which Cancel stops at once: the slot says so', c.promptly &&
+    /^LARGE.EXE: 536,870,912 bytes.*SHA-256 not worked out \(cancelled\)$/.test(hashed) &&
+    /SHA-256 of LARGE.EXE was cancelled/.test(await page.$eval('#progress-said', (e) => e.textContent)),
+    JSON.stringify({ ...c, hashed }));
+
+  // Installing into it, in Japanese too, cancelled: nothing is offered.
+  await (await page.$('#palette-file')).uploadFile(path.join(__dirname, '..', '..', 'demo', 'palettes', 'SUNSET.RGB'));
+  await page.waitForFunction(() => /SUNSET.RGB/.test(document.getElementById('message').innerText));
+  await page.click('#install');
+  await page.waitForSelector(task('install'), { timeout: 10000 });
+  b = await bar('install');
+  await page.click('#language');
+  const ja = await bar('install');
+  await page.click('#language');
+  check('installing shows a bar, in Japanese too', b.label === 'Installing the colours into LARGE.EXE' && b.max === LARGE &&
+    ja.label === 'LARGE.EXE に色を書き込んでいます' && /^536,870,912 バイト中 [\d,]+ バイト$/.test(ja.text) &&
+    ja.button === 'キャンセル', JSON.stringify({ b, ja }));
+  await cancel('install', LARGE, () => /cancelled/.test(document.getElementById('message').innerText), Date.now());
+  await sleep(1500);
+  said = await message();
+  const files = fs.readdirSync(downloads);
+  check('cancelled, nothing is offered for download and the page says so', files.length === 0 &&
+    /Installing into LARGE.EXE was cancelled: nothing is offered/.test(said) && !(await page.$('#have-saved')) &&
+    !/installed copy/.test(await exeSlot()), JSON.stringify({ files, said }));
 }
 
-main().then((code) => process.exit(code));
+eachBrowser(page_file, (page, b) => drive(page, b.work, b.downloads)).then((code) => process.exit(code));

@@ -10,22 +10,12 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { execFileSync } = require('child_process');
-const { pathToFileURL } = require('url');
-const { BROWSERS, executable, launch, newPage } = require('./browsers');
+const { tally, check, skip, openPage, eachBrowser } = require('./browsers');
 
 const page_file = path.resolve(process.argv[2] || 'build-web/rid.html');
 // The native build (rid, rid-save, demo/VQ.EXE), to compare the page with.
 const native = process.argv[3] ? path.resolve(process.argv[3]) : null;
 const repository = path.resolve(__dirname, '..', '..');
-let passed = 0;
-let failed = 0;
-let prefix = '';
-
-function check(what, ok, detail) {
-  if (ok) passed++;
-  else failed++;
-  console.log(`${ok ? 'ok' : 'FAIL'} - ${prefix}${what}${ok || detail === undefined ? '' : ': ' + detail}`);
-}
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
@@ -230,45 +220,6 @@ const hex2 = (v) => v.toString(16).padStart(2, '0');
 
 // ---- Driving ---------------------------------------------------------------
 
-async function main() {
-  if (!fs.existsSync(page_file)) {
-    check('the page is built', false, `no ${page_file}`);
-    return 1;
-  }
-  let driven = 0;
-  for (const b of BROWSERS) {
-    prefix = '';
-    const program = executable(b);
-    if (!program) {
-      const why = `no ${b.commands[0]} (set ${b.variable} to one)`;
-      if (process.env.CI === 'true') check(`${b.name} is there to test the page in`, false, why);
-      else console.log(`skip - ${b.name}: ${why}`);
-      continue;
-    }
-    driven++;
-    prefix = `${b.name}: `;
-    const work = fs.mkdtempSync(path.join(os.tmpdir(), `rid-studio-${b.name}-`));
-    let browser = null;
-    try {
-      browser = await launch(b, program, 'en-GB');
-      console.log(`# ${b.name}: ${await browser.version()}`);
-      const downloads = path.join(work, 'downloads');
-      fs.mkdirSync(downloads);
-      const context = await browser.createBrowserContext({ downloadBehavior: { policy: 'allow', downloadPath: downloads } });
-      const page = await newPage(b, browser, context, 'en-GB');
-      await drive(page, b.name, work, downloads);
-    } catch (e) {
-      check('the run finishes', false, e && e.stack || e);
-    } finally {
-      if (browser) await browser.close().catch(() => {});
-      fs.rmSync(work, { recursive: true, force: true });
-    }
-  }
-  prefix = '';
-  if (!driven && !failed) return 77;
-  return failed ? 1 : 0;
-}
-
 async function drive(page, browserName, work, downloads) {
   const network = [];
   const errors = [];
@@ -289,8 +240,7 @@ async function drive(page, browserName, work, downloads) {
       window.__violations.push(`${e.violatedDirective} ${e.blockedURI.slice(0, 60)}`));
   });
 
-  await page.goto(pathToFileURL(page_file).href);
-  await page.waitForSelector('body[data-ready="true"]', { timeout: 15000 });
+  await openPage(page, page_file);
 
   // Every word comes from the script's table, in both languages: the HTML
   // itself holds none.
@@ -608,7 +558,7 @@ async function drive(page, browserName, work, downloads) {
       (await status()).text);
     await chord('Control', 'z');
   } else {
-    console.log(`skip - ${prefix}a list pasted on the page: a paste made by a script carries no data in this browser`);
+    skip('a list pasted on the page', 'a paste made by a script carries no data in this browser');
   }
 
   // The sample palettes are built in.
@@ -1103,7 +1053,7 @@ async function drive(page, browserName, work, downloads) {
 // native programs' to the byte.
 async function compareWithNative(open, download, status) {
   if (!native) {
-    console.log(`skip - ${prefix}comparisons with the native programs: no NATIVE-BUILD-DIR given`);
+    skip('comparisons with the native programs', 'no NATIVE-BUILD-DIR given');
     return;
   }
   const sample = path.join(native, 'demo', 'VQ.EXE');
@@ -1189,8 +1139,8 @@ async function measure(page, open) {
   check('each key press redraws the preview', keying.every((t) => t.redrawn));
   if (process.env.RID_STUDIO_TIMES) {
     fs.appendFileSync(process.env.RID_STUDIO_TIMES,
-      `${prefix}open 300 KiB VQ.EXE to colours shown: ${median(opening).toFixed(1)} ms (aim < 50)\n` +
-      `${prefix}key to preview redrawn: ${median(keying.map((t) => t.handled)).toFixed(1)} ms (aim < 16)` +
+      `${tally.prefix}open 300 KiB VQ.EXE to colours shown: ${median(opening).toFixed(1)} ms (aim < 50)\n` +
+      `${tally.prefix}key to preview redrawn: ${median(keying.map((t) => t.handled)).toFixed(1)} ms (aim < 16)` +
       `; to the next frame: ${median(keying.map((t) => t.frame)).toFixed(1)} ms\n`);
   }
 }
@@ -1382,7 +1332,7 @@ async function screenshots(page, open, status, work, chord) {
   if (!native || !dosboxX) {
     const why = native ? 'no DOSBox-X (RID_DOSBOX_X)' : 'no NATIVE-BUILD-DIR given';
     if (process.env.CI === 'true') check('DOSBox-X is there for the screenshots of the sample', false, why);
-    else console.log(`skip - ${prefix}DOSBox-X's screenshots of the sample: ${why}`);
+    else skip('DOSBox-X\'s screenshots of the sample', why);
     return;
   }
   const shots = path.join(work, 'pc98-shots');
@@ -1397,11 +1347,7 @@ async function screenshots(page, open, status, work, chord) {
     after === 0, `${after} pixels differ; ${(await status()).text}`);
 }
 
-main().then((code) => {
-  console.log(`${passed} passed, ${failed} failed`);
-  process.exit(code);
-}, (e) => {
+eachBrowser(page_file, (page, b) => drive(page, b.name, b.work, b.downloads)).then((code) => process.exit(code), (e) => {
   console.log(`FAIL - ${e && e.stack || e}`);
-  console.log(`${passed} passed, ${failed + 1} failed`);
   process.exit(1);
 });
