@@ -13,6 +13,9 @@ studio.worker = (() => {
   // runs does the page know which it is.
   const script = typeof document !== 'undefined' && document.currentScript ? document.currentScript.textContent : '';
   const SLICE = 4 << 20;
+  // The hash's slices: smaller, as two are held at once, in their reader
+  // and in the hash, and 1 MiB is as fast.
+  const HASH_SLICE = 1 << 20;
 
   // ---- In the worker ---------------------------------------------------------
 
@@ -203,7 +206,7 @@ studio.worker = (() => {
         if (data === null) done(hash.hex());
         else failed(new Error(data));
       };
-      reader.postMessage({ blob, size: SLICE });
+      reader.postMessage({ blob, size: HASH_SLICE });
     }),
   };
 
