@@ -5,7 +5,8 @@
 // hundreds of megabytes before they are collected.) The page asks by
 // message and is answered by message, told of the bytes done meanwhile,
 // and may cancel; a second worker hashes, so that a large file's SHA-256
-// holds up nothing else.
+// holds up nothing else, and a worker of its own reads the file for it
+// meanwhile.
 studio.worker = (() => {
   'use strict';
 
@@ -13,6 +14,9 @@ studio.worker = (() => {
   // runs does the page know which it is.
   const script = typeof document !== 'undefined' && document.currentScript ? document.currentScript.textContent : '';
   const SLICE = 4 << 20;
+  // The hash's slices: smaller, as two are held at once, in their reader
+  // and in the hash, and 1 MiB is as fast.
+  const HASH_SLICE = 1 << 20;
 
   // ---- In the worker ---------------------------------------------------------
 
@@ -138,6 +142,43 @@ studio.worker = (() => {
     }
   }
 
+  // The reader of a file to hash, in its own worker: each slice is sent on,
+  // its buffer moved and not copied, and comes back to be read into again;
+  // two in all, one read while the other is hashed. null ends the file, a
+  // string says why it could not be read.
+  function readSlices() {
+    onmessage = async ({ data: { blob, size } }) => {
+      const free = [new ArrayBuffer(size), new ArrayBuffer(size)];
+      let wake = null;
+      onmessage = ({ data }) => {
+        free.push(data);
+        if (wake) wake();
+      };
+      try {
+        const reader = blob.stream().getReader({ mode: 'byob' });
+        for (let done = false; !done;) {
+          while (!free.length) await new Promise((w) => { wake = w; });
+          // Filled before it is sent: Firefox reads 64 KiB at most at a time.
+          let buffer = free.pop();
+          let got = 0;
+          while (got < size && !done) {
+            const read = await reader.read(new Uint8Array(buffer, got, size - got));
+            done = read.done;
+            buffer = read.value.buffer;
+            got += read.value.length;
+          }
+          if (got) postMessage(new Uint8Array(buffer, 0, got), [buffer]);
+        }
+        postMessage(null);
+      } catch (e) {
+        postMessage(String(e));
+      }
+    };
+  }
+  let readerSource = null;
+  const readerUrl = () => readerSource ||
+    (readerSource = URL.createObjectURL(new Blob([`(${readSlices})()`], { type: 'text/javascript' })));
+
   // Text: printable bytes, tabs, line ends and the escapes of a swatch.
   const isText = (bytes) => bytes.every((b) => b >= 0x20 || b === 0x09 || b === 0x0a || b === 0x0d || b === 0x1b);
 
@@ -182,11 +223,28 @@ studio.worker = (() => {
         (binary ? core.readPalette(id, blob.size, name) : core.readList(id, blob.size, name)));
       return Object.assign(got, { binary });
     },
-    async sha256(blob) {
+    // Read by a worker of its own, the file's reading and its hash overlap.
+    sha256: (blob) => new Promise((done, failed) => {
       const hash = studio.sha256();
-      await everySlice(blob, (bytes) => hash.update(bytes));
-      return hash.hex();
-    },
+      const reader = new Worker(readerUrl());
+      // Each slice comes as an event of its own, so a cancel is heard
+      // between them without a pause; the reader ends with the hash.
+      reader.onmessage = ({ data }) => {
+        if (data instanceof Uint8Array) {
+          hash.update(data);
+          counted(data.length);
+          if (!stopped()) {
+            reader.postMessage(data.buffer, [data.buffer]);
+            return;
+          }
+        }
+        reader.terminate();
+        if (stopped()) done(null);
+        else if (data === null) done(hash.hex());
+        else failed(new Error(data));
+      };
+      reader.postMessage({ blob, size: HASH_SLICE });
+    }),
   };
 
   // One call at a time: the core's is suspended while it waits for a file.

@@ -26,40 +26,65 @@ inline std::uint32_t load(const unsigned char* p) {
          std::uint32_t{p[2]} << 8 | p[3];
 }
 
+inline std::uint32_t s0(std::uint32_t x) {
+  return rotr(x, 7) ^ rotr(x, 18) ^ x >> 3;
+}
+
+inline std::uint32_t s1(std::uint32_t x) {
+  return rotr(x, 17) ^ rotr(x, 19) ^ x >> 10;
+}
+
+// The message schedule is kept as a ring of 16 words: word j of it, the
+// block's own in the first 16 rounds, then the schedule's next in its place.
+inline std::uint32_t word(std::uint32_t* w, int j, int i) {
+  if (i > 0)
+    w[j] += s1(w[(j + 14) & 15]) + w[(j + 9) & 15] + s0(w[(j + 1) & 15]);
+  return w[j];
+}
+
+// One round, the roles of the eight working words passed rotated rather
+// than the words moved: unrolled, each stays in its own register.
+inline void round(std::uint32_t a, std::uint32_t b, std::uint32_t c,
+                  std::uint32_t& d, std::uint32_t e, std::uint32_t f,
+                  std::uint32_t g, std::uint32_t& h, std::uint32_t kw) {
+  std::uint32_t t1 =
+      h + (rotr(e, 6) ^ rotr(e, 11) ^ rotr(e, 25)) + (g ^ (e & (f ^ g))) + kw;
+  d += t1;
+  h = t1 + (rotr(a, 2) ^ rotr(a, 13) ^ rotr(a, 22)) + ((a & b) | (c & (a | b)));
+}
+
 }  // namespace
 
 sha256::sha256()
     : h_{0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
          0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19} {}
 
-// The compression of each whole 64-byte block at `p`.
+// The compression of each whole 64-byte block at `p`, 16 rounds written out
+// so that the ring's indices are constants and its words registers too.
 void sha256::blocks(const unsigned char* p, std::size_t n) {
-  std::uint32_t w[64];
   for (; n >= 64; p += 64, n -= 64) {
-    for (std::size_t i = 0; i < 16; ++i)
+    std::uint32_t w[16];
+    for (int i = 0; i < 16; ++i)
       w[i] = load(p + 4 * i);
-    for (int i = 16; i < 64; ++i) {
-      std::uint32_t s0 =
-          rotr(w[i - 15], 7) ^ rotr(w[i - 15], 18) ^ (w[i - 15] >> 3);
-      std::uint32_t s1 =
-          rotr(w[i - 2], 17) ^ rotr(w[i - 2], 19) ^ (w[i - 2] >> 10);
-      w[i] = w[i - 16] + s0 + w[i - 7] + s1;
-    }
     std::uint32_t a = h_[0], b = h_[1], c = h_[2], d = h_[3];
     std::uint32_t e = h_[4], f = h_[5], g = h_[6], h = h_[7];
-    for (int i = 0; i < 64; ++i) {
-      std::uint32_t t1 = h + (rotr(e, 6) ^ rotr(e, 11) ^ rotr(e, 25)) +
-                         ((e & f) ^ (~e & g)) + k[i] + w[i];
-      std::uint32_t t2 = (rotr(a, 2) ^ rotr(a, 13) ^ rotr(a, 22)) +
-                         ((a & b) ^ (a & c) ^ (b & c));
-      h = g;
-      g = f;
-      f = e;
-      e = d + t1;
-      d = c;
-      c = b;
-      b = a;
-      a = t1 + t2;
+    for (int i = 0; i < 64; i += 16) {
+      round(a, b, c, d, e, f, g, h, k[i] + word(w, 0, i));
+      round(h, a, b, c, d, e, f, g, k[i + 1] + word(w, 1, i));
+      round(g, h, a, b, c, d, e, f, k[i + 2] + word(w, 2, i));
+      round(f, g, h, a, b, c, d, e, k[i + 3] + word(w, 3, i));
+      round(e, f, g, h, a, b, c, d, k[i + 4] + word(w, 4, i));
+      round(d, e, f, g, h, a, b, c, k[i + 5] + word(w, 5, i));
+      round(c, d, e, f, g, h, a, b, k[i + 6] + word(w, 6, i));
+      round(b, c, d, e, f, g, h, a, k[i + 7] + word(w, 7, i));
+      round(a, b, c, d, e, f, g, h, k[i + 8] + word(w, 8, i));
+      round(h, a, b, c, d, e, f, g, k[i + 9] + word(w, 9, i));
+      round(g, h, a, b, c, d, e, f, k[i + 10] + word(w, 10, i));
+      round(f, g, h, a, b, c, d, e, k[i + 11] + word(w, 11, i));
+      round(e, f, g, h, a, b, c, d, k[i + 12] + word(w, 12, i));
+      round(d, e, f, g, h, a, b, c, k[i + 13] + word(w, 13, i));
+      round(c, d, e, f, g, h, a, b, k[i + 14] + word(w, 14, i));
+      round(b, c, d, e, f, g, h, a, k[i + 15] + word(w, 15, i));
     }
     h_[0] += a;
     h_[1] += b;
