@@ -628,11 +628,11 @@ async function drive(page, browserName, work, downloads) {
     s.text.includes('SHORT.RGB は 48 バイトに足りません.') && same(await swatches(), expectSwatches(edited)), s.text);
   await open('#palette-file', 'LIST.TXT', Buffer.from('#000000\nblue-ish\n'));
   s = await status();
-  check('a list is refused naming its line', s.name === 'not_a_colour' && s.text.includes('LIST.TXT:2 は色ではありません.'), s.text);
+  check('a list is refused naming its line', s.name === 'not_a_colour' && s.text.includes('LIST.TXT:2 は色として読めません.'), s.text);
   await open('#palette-file', 'MANY.TXT', Buffer.from('#000000\n'.repeat(17)));
   s = await status();
   check('a list of 17 colours is refused, naming no line it does not name', s.name === 'too_many_colours' &&
-    s.text.includes('MANY.TXT の色は 16 色より多くあります.') && !/line|行/.test(s.text.split('\n').slice(1).join(' ')), s.text);
+    s.text.includes('MANY.TXT の色が 16 色を超えています.') && !/line|行/.test(s.text.split('\n').slice(1).join(' ')), s.text);
 
   // A picture, a program or a disk image opened as a palette is refused,
   // saying what it is; 48 bytes are a palette whatever they are.
