@@ -471,7 +471,7 @@ async function drive(page, browserName, work, downloads) {
   await page.waitForFunction((digest) => document.getElementById('exe-slot').textContent.includes(digest), {}, sha(exe));
   const exeSlot = await slot('#exe-slot');
   check('VQ.EXE\'s slot shows its name, size, palette block and SHA-256', exeSlot.includes('VQ.EXE') &&
-    exeSlot.includes('700 bytes') && exeSlot.includes(`byte ${AT} (0x${AT.toString(16)})`) && exeSlot.includes(sha(exe)),
+    exeSlot.includes('700 bytes') && exeSlot.includes(`offset ${AT} (0x${AT.toString(16)})`) && exeSlot.includes(sha(exe)),
     exeSlot);
   const offeredFile = await download('#offer-original');
   check('the offer to keep ORIGINAL.RGB comes before any install, and keeps it', offeredFile.name === 'ORIGINAL.RGB' &&
