@@ -65,7 +65,7 @@ studio.words = (() => {
         `; SHA-256 ${sha || 'being worked out…'}`,
       installed_slot: (sha) => `The installed copy: SHA-256 ${sha || 'being worked out…'}`,
       palette_slot: ({ name, size }) => `${name}: ${bytes(size, 'en')} bytes`,
-      choosing_slot: (name) => `${name}: Install waits until a VQ.EXE is chosen.`,
+      choosing_slot: (name) => `${name}: choose its VQ.EXE below; Install waits for the choice.`,
       choose_first: (name) => `${name} holds more than one VQ.EXE: choose the one to use first.`,
       not_a_palette: ({ name, kind }) => `${name} is ${{ picture: 'a picture', program: 'a program', image: 'a disk image', unknown_image: 'a disk image' }[kind]}, not a palette, so its colours were not loaded.` +
         ({ picture: ' A screenshot opens under "Your own screen".', program: ' VQ.EXE opens with "Open VQ.EXE or a disk image…".', image: ' A disk image opens with "Open VQ.EXE or a disk image…".', unknown_image: '' }[kind]),

@@ -875,7 +875,7 @@ async function drive(page, browserName, work, downloads) {
   await open('#target-file', 'EDGE.EXE', edge);
   const edgeSlot = await slot('#exe-slot');
   check('a marker across a slice\'s edge is the one found', same(await swatches(), expectSwatches(edgeColours)) &&
-    edgeSlot.includes(`byte ${SLICE - 4} `), edgeSlot);
+    edgeSlot.includes(`offset ${SLICE - 4} `), edgeSlot);
   await open('#palette-file', 'SEA.RGB', seaBytes);
   const edgeInstalled = await download('#install');
   const edgeWanted = Buffer.from(edge);
