@@ -10,10 +10,8 @@ studio.words = (() => {
 
   // The emulators whose way of showing the levels a screenshot shows.
   const TABLES = { k17: 'Neko Project II', dosbox_x: 'DOSBox-X' };
-  // A count of bytes, its digits grouped as the language groups them.
-  const grouped = (lang) => (n) => n.toLocaleString(lang);
-  const en = grouped('en');
-  const ja = grouped('ja');
+  // A size as each language groups its digits: 1,474,560.
+  const bytes = (n, locale) => n.toLocaleString(locale);
 
   const WORDS = {
     en: {
@@ -62,17 +60,17 @@ studio.words = (() => {
       picker: 'Pick a colour (it takes the nearest of the 16 levels)',
       presets: 'Or start from a sample palette',
       presets_none: '…',
-      exe_slot: ({ name, path, size, at, sha }) => (path ? `${name}, a disk image of ${en(size)} bytes: VQ.EXE at ${path}, its palette block at byte ${at} (0x${at.toString(16)}) of it`
-        : `${name}: ${en(size)} bytes, its palette block at byte ${at} (0x${at.toString(16)})`) +
+      exe_slot: ({ name, path, size, at, sha }) => (path ? `${name}, a disk image of ${bytes(size, 'en')} bytes: VQ.EXE at ${path}, its palette block at offset ${at} (0x${at.toString(16)}) of it`
+        : `${name}: ${bytes(size, 'en')} bytes, its palette block at offset ${at} (0x${at.toString(16)})`) +
         `; SHA-256 ${sha || (sha === false ? 'not worked out (cancelled)' : 'being worked out…')}`,
       installed_slot: (sha) => `The installed copy: SHA-256 ${sha || (sha === false ? 'not worked out (cancelled)' : 'being worked out…')}`,
-      palette_slot: ({ name, size }) => `${name}: ${en(size)} bytes`,
+      palette_slot: ({ name, size }) => `${name}: ${bytes(size, 'en')} bytes`,
       progress_read: (name) => `Reading ${name}`,
       progress_install: (name) => `Installing the colours into ${name}`,
       progress_hash: (name) => `Working out the SHA-256 of ${name}`,
       progress_hash_installed: (name) => `Working out the SHA-256 of the installed copy of ${name}`,
-      progress_bytes: ({ done, total }) => `${en(done)} of ${en(total)} bytes`,
-      progress_started: ({ label, total }) => `${label}, ${en(total)} bytes: this takes a while, and can be cancelled.`,
+      progress_bytes: ({ done, total }) => `${bytes(done, 'en')} of ${bytes(total, 'en')} bytes`,
+      progress_started: ({ label, total }) => `${label}, ${bytes(total, 'en')} bytes: this takes a while, and can be cancelled.`,
       progress_hash_done: (name) => `The SHA-256 of ${name} is worked out.`,
       progress_hash_installed_done: (name) => `The SHA-256 of the installed copy of ${name} is worked out.`,
       cancel: 'Cancel',
@@ -158,21 +156,21 @@ studio.words = (() => {
     },
     ja: {
       title: 'rid スタジオ',
-      intro: 'VQ.EXE に 16 色のパレットを入れます。ファイルはこのコンピューターから外へは送られません。',
+      intro: 'VQ.EXE に 16 色のパレットを書き込みます。ファイルはこのコンピューターから外へは送られません。',
       other_language: 'English',
       other_language_name: 'en',
       patch_heading: 'VQ.EXE とパレットを選んで書き込む',
-      screenshot_heading: 'あなたの画面',
-      open_screenshot: 'プログラムのスクリーンショットを開く…',
-      screenshot_hint: 'VQ.EXE が今の色のときにエミュレーターでプログラムのスクリーンショットを撮り、ここで開くと、プレビューがその画面を編集中の色で表示します。',
-      screenshot_label: 'プレビュー: 今の色で表示したプログラムのスクリーンショット',
+      screenshot_heading: '実際の画面',
+      open_screenshot: 'スクリーンショットを開く…',
+      screenshot_hint: 'VQ.EXE の色を変える前に、エミュレーターでプログラムのスクリーンショットを撮ってここで開くと、プレビューがその画面を編集中の色で表示します。',
+      screenshot_label: 'プレビュー: 編集中の色で表示したプログラムのスクリーンショット',
       screenshot_slot: ({ name, width, height }) => `${name}: ${width} × ${height} ピクセル`,
       screenshot_read: ({ name, table, alike, percent }) => `${name} を編集中の色でプレビューに表示しています (${TABLES[table]} と同じ色の出し方)。` +
-        alike.map((g) => `VQ.EXE では色 ${g.join(' と ')} が同じなので、スクリーンショットからは区別できません。その点は色 ${g[0]} として表示します。`).join('') +
-        (percent === undefined ? '' : `VQ.EXE の色の点は ${percent}% です。`),
-      screenshot_blended: '拡大縮小か補間をした画像のようです。混ざった色の点はプレビューでも元の色のままです。正しく見るには、画面そのままの大きさで、補間なしで撮ってください。',
+        alike.map((g) => `VQ.EXE では色 ${g.join(' と ')} が同じなので、スクリーンショットからは区別できません。そのピクセルは色 ${g[0]} として表示します。`).join('') +
+        (percent === undefined ? '' : `VQ.EXE の色と一致するピクセルは ${percent}% です。`),
+      screenshot_blended: '拡大縮小か補間をした画像のようです。混ざった色のピクセルはプレビューでも元の色のままです。正しく見るには、画面そのままの大きさで、補間なしで撮ってください。',
       actual_size: '等倍で見る',
-      screenshot_far: ({ name, percent }) => `${name} は VQ.EXE の色のプログラムの画面に見えません。VQ.EXE の色の点は ${percent}% だけです。VQ.EXE が今の色のときに撮ってください。`,
+      screenshot_far: ({ name, percent }) => `${name} は VQ.EXE の色で表示した画面ではないようです。一致するピクセルは ${percent}% だけです。VQ.EXE の色を変える前に撮ってください。`,
       screenshot_unreadable: (name) => `${name} を画像 (PNG、GIF または BMP) として読めませんでした。`,
       screenshot_needs_exe: '先に VQ.EXE を開いてください。スクリーンショットは VQ.EXE の色と照らし合わせます。',
       open_exe: 'VQ.EXE かディスクイメージを開く…',
@@ -186,9 +184,9 @@ studio.words = (() => {
       red: '赤', green: '緑', blue: '青',
       undo: '元に戻す', redo: 'やり直す',
       revert: 'VQ.EXE の色に戻す',
-      keys_hint: 'キー操作: 矢印キーで色を選び、値を変えます。Ctrl+Z で元に戻す、Ctrl+Y (または Ctrl+Shift+Z) でやり直す。',
+      keys_hint: 'キー操作: 矢印キーは、色見本では色を選び、スライダーでは値を変えます。Ctrl+Z で元に戻し、Ctrl+Y (または Ctrl+Shift+Z) でやり直します。',
       preview_heading: 'プログラムの画面での見え方',
-      preview_label: 'プレビュー: 今の色で描いた 16 本の番号付きの帯 (VQ.EXE の表示と同じ)',
+      preview_label: 'プレビュー: 編集中の色で描いた 16 本の番号付きの帯 (VQ.EXE の表示と同じ)',
       compare: '押している間 VQ.EXE の元の色を表示',
       keep_heading: '保存',
       palette_name: 'パレットの名前',
@@ -202,28 +200,28 @@ studio.words = (() => {
       picker: '色を選ぶ (16 段階の最も近い色になります)',
       presets: '見本のパレットから始める',
       presets_none: '…',
-      exe_slot: ({ name, path, size, at, sha }) => (path ? `${name} (${ja(size)} バイトのディスクイメージ): VQ.EXE は ${path}、パレットブロックはその ${at} バイト目 (0x${at.toString(16)})`
-        : `${name}: ${ja(size)} バイト、パレットブロックは ${at} バイト目 (0x${at.toString(16)})`) +
+      exe_slot: ({ name, path, size, at, sha }) => (path ? `${name} (${bytes(size, 'ja')} バイトのディスクイメージ): VQ.EXE は ${path}、パレットブロックはそのオフセット ${at} (0x${at.toString(16)})`
+        : `${name}: ${bytes(size, 'ja')} バイト、パレットブロックはオフセット ${at} (0x${at.toString(16)})`) +
         `。SHA-256 ${sha || (sha === false ? 'の計算はキャンセルしました' : 'を計算しています…')}`,
       installed_slot: (sha) => `書き込んだコピー: SHA-256 ${sha || (sha === false ? 'の計算はキャンセルしました' : 'を計算しています…')}`,
-      palette_slot: ({ name, size }) => `${name}: ${ja(size)} バイト`,
+      palette_slot: ({ name, size }) => `${name}: ${bytes(size, 'ja')} バイト`,
       progress_read: (name) => `${name} を読み込んでいます`,
       progress_install: (name) => `${name} に色を書き込んでいます`,
       progress_hash: (name) => `${name} の SHA-256 を計算しています`,
       progress_hash_installed: (name) => `書き込んだ ${name} のコピーの SHA-256 を計算しています`,
-      progress_bytes: ({ done, total }) => `${ja(total)} バイト中 ${ja(done)} バイト`,
-      progress_started: ({ label, total }) => `${label} (${ja(total)} バイト)。時間がかかります。キャンセルもできます。`,
+      progress_bytes: ({ done, total }) => `${bytes(total, 'ja')} バイト中 ${bytes(done, 'ja')} バイト`,
+      progress_started: ({ label, total }) => `${label} (${bytes(total, 'ja')} バイト)。時間がかかるので、途中でキャンセルできます。`,
       progress_hash_done: (name) => `${name} の SHA-256 を計算しました。`,
       progress_hash_installed_done: (name) => `書き込んだ ${name} のコピーの SHA-256 を計算しました。`,
       cancel: 'キャンセル',
       cancelled_read: (name) => `${name} を開くのをキャンセルしました。前に開いていたものはそのままです。`,
-      cancelled_install: (name) => `${name} への書き込みをキャンセルしました。ダウンロードはしていません。${name} はそのままです。`,
+      cancelled_install: (name) => `${name} への書き込みをキャンセルしました。ダウンロードできるファイルはなく、${name} はそのままです。`,
       cancelled_hash: (name) => `${name} の SHA-256 の計算をキャンセルしました。`,
       cancelled_hash_installed: (name) => `書き込んだ ${name} のコピーの SHA-256 の計算をキャンセルしました。`,
-      choosing_slot: (name) => `${name}: 下で VQ.EXE を選んでください。選ぶまで書き込みはできません。`,
+      choosing_slot: (name) => `${name}: VQ.EXE を選ぶまで書き込みはできません。`,
       choose_first: (name) => `${name} には VQ.EXE が複数あります。先に使うものを選んでください。`,
       not_a_palette: ({ name, kind }) => `${name} は${{ picture: '画像', program: 'プログラム', image: 'ディスクイメージ', unknown_image: 'ディスクイメージ' }[kind]}で、パレットではありません。色は読み込んでいません。` +
-        ({ picture: 'スクリーンショットは「あなたの画面」で開いてください。', program: 'VQ.EXE は「VQ.EXE かディスクイメージを開く…」で開いてください。', image: 'ディスクイメージは「VQ.EXE かディスクイメージを開く…」で開いてください。', unknown_image: '' }[kind]),
+        ({ picture: 'スクリーンショットは「実際の画面」で開いてください。', program: 'VQ.EXE は「VQ.EXE かディスクイメージを開く…」で開いてください。', image: 'ディスクイメージは「VQ.EXE かディスクイメージを開く…」で開いてください。', unknown_image: '' }[kind]),
       changed: (name) => `${name} は開いた後で変わったため (エミュレーターが書き込んだのかもしれません)、読めませんでした。今のファイルを使うには、もう一度開いてください。`,
       open_again: 'もう一度開く…',
       have_saved: '保存しました',
@@ -236,13 +234,13 @@ studio.words = (() => {
       no_export: '15 より大きい値は色コードにできません。パレットそのものをダウンロードしてください。',
       listing_label: 'テキストにした色',
       install: 'VQ.EXE に書き込んでダウンロード',
-      install_hint: 'ダウンロードされるのは新しい色を入れた VQ.EXE で、rid が書くものと 1 バイトも違いません。元の VQ.EXE と置き換えてください。ディスクイメージから開いたときは、rid-image と同じように中の VQ.EXE を書き換えたイメージ全体です。',
-      choose_target: (name) => `${name} には VQ.EXE が複数あります。使うものを選んでください:`,
+      install_hint: 'ダウンロードされるのは新しい色を書き込んだ VQ.EXE で、rid が書くものと 1 バイトも違いません。元の VQ.EXE と置き換えてください。ディスクイメージから開いたときは、rid-image と同じように中の VQ.EXE を書き換えたイメージ全体です。',
+      choose_target: (name) => `${name} の中の VQ.EXE:`,
       choose_button: (path) => `${path} を使う`,
       swatch: (k, r, g, b) => `色 ${k}: 赤 ${r}、緑 ${g}、青 ${b}`,
-      over_note: (names) => `${names}は 15 より大きく、プログラムでは最も明るく表示されます。変えると 0〜15 の値になります。`,
+      over_note: (names) => `${names}は 15 より大きく、プログラムでは最も明るく表示されます。変えると 0 から 15 の値になります。`,
       opened_exe: (name) => `${name} の 16 色を表示しています。色を変えてから書き込んでください。`,
-      opened_exe_kept: (name) => `${name} を開きました。選んだ色はそのままで、書き込めます。${name} の元の色は「VQ.EXE の色に戻す」と ORIGINAL.RGB で使います。`,
+      opened_exe_kept: (name) => `${name} を開きました。選んだ色はそのままで、書き込めます。「VQ.EXE の色に戻す」と ORIGINAL.RGB は ${name} の元の色を使います。`,
       unchanged: (name) => `${name} は既にこの色です。書き込んでも何も変わりません。`,
       opened_palette: (name) => `${name} の色を読み込みました (元に戻すと前の色に戻ります)。`,
       reverted: 'VQ.EXE の元の色に戻しました。',
@@ -252,7 +250,7 @@ studio.words = (() => {
       vga_levels: ({ name, max, over }) => `${name} には ${max} までの値があり、VGA のパレット (0 から 63) のようです。プログラムが表示するのは 0 から 15 なので、${over} 色が最も明るく表示されます。値はそのまま読み込みました。`,
       divide_levels: 'すべての値を 4 で割る',
       divided: 'すべての値を 4 で割りました (元に戻すと前の値に戻ります)。',
-      saved_as: ({ name, typed }) => `「${typed}」は DOS の名前にできないので、${name} としてダウンロードできます。名前は 8 文字までの英数字、- と _ です。`,
+      saved_as: ({ name, typed }) => `「${typed}」は DOS の名前にできないので、${name} としてダウンロードできます。使えるのは英数字と - _ の 8 文字までです。`,
       no_exe: '先に VQ.EXE を開いてください。',
       no_colours: '先に VQ.EXE かパレットを開いてください。',
       meanings: {
@@ -261,10 +259,10 @@ studio.words = (() => {
           image: '中の VQ.EXE だけを新しい色にしたディスクイメージを、ダウンロードできるようにしました。ブラウザーが保存したら、元のイメージと置き換えてください。',
         },
         no_block: {
-          exe: 'このファイルには色を入れる場所 (パレットブロック) がありません。色は入れられません。',
-          image: 'この VQ.EXE には色を入れる場所 (パレットブロック) がありません。色は入れられません。',
+          exe: 'このファイルには、色を収めるパレットブロックがありません。色を書き込めません。',
+          image: 'この VQ.EXE には、色を収めるパレットブロックがありません。色を書き込めません。',
         },
-        not_rewritable: 'このファイルの色の場所は書き換えられません。何も変えていません。',
+        not_rewritable: 'このファイルのパレットブロックは書き換えられません。何も変えていません。',
         unreadable: {
           exe: 'ファイルを VQ.EXE として読めませんでした。',
           image: 'ディスクイメージか、その中の VQ.EXE を読めませんでした。',
@@ -278,16 +276,16 @@ studio.words = (() => {
         image_read_only: 'このディスクイメージには書き込めません。読み取り専用か、エミュレーターなどのプログラムが開いています。何も変えていません。',
         differencing_vhd: 'これは差分 VHD で、ディスクの一部が親のファイルにあります。親に結合してから (DOSBox-X の VHDMAKE -merge や qemu-img commit で)、親のほうを開いてください。',
         no_volume: 'このディスクイメージには、VQ.EXE を置く FAT のボリュームがありません。',
-        damaged_volume: 'このディスクイメージのボリュームは壊れていて、領域か VQ.EXE をたどれません。何も変えていません。',
+        damaged_volume: 'このディスクイメージのボリュームは壊れていて、パーティションか VQ.EXE をたどれません。何も変えていません。',
         damaged_folder: 'このディスクイメージのフォルダーが壊れていて、イメージ全体から VQ.EXE を探せません。rid-image ならパスを指定して選べます。何も変えていません。',
         no_target: 'このディスクイメージには VQ.EXE がありません。',
-        unknown_image: 'このページが読めない種類のディスクイメージです。何も読まず、何も変えていません。rid-image が読めるのは HDI、NHD、FDI、D88、NFD、VHD とヘッダーのないイメージです。',
-        several_targets: 'このディスクイメージには VQ.EXE が複数あります。使うものを選んでください。',
+        unknown_image: 'このページが読めない種類のディスクイメージです。何も読まず、何も変えていません。rid-image が読めるのは HDI、NHD、FDI、D88、NFD、VHD とベタイメージ (ヘッダーのないイメージ) です。',
+        several_targets: 'rid-image ではこのどれかを指定します。このページでは下で選んでください。',
         short_palette: 'パレットファイルには少なくとも 48 バイト (16 色分の赤・緑・青) が必要です。',
         not_a_colour: 'この行は色として読めません。',
         value_too_large: 'この行に 255 (ff) より大きい値があります。',
-        too_few_colours: '一覧の色が 16 色より少ないです。',
-        too_many_colours: '一覧の色が 16 色より多いです。',
+        too_few_colours: '一覧の色が 16 色に足りません。',
+        too_many_colours: '一覧の色が 16 色を超えています。',
         not_rgb: 'このスウォッチファイルには RGB でない色 (CMYK、Lab、グレー) があります。RGB で書き出してから開き直してください。',
       },
       other_meaning: 'プログラムからのメッセージです。',

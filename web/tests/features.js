@@ -162,7 +162,6 @@ async function drive(page, work, downloads) {
     await page.$eval('#exe-slot', (e) => e.textContent));
 
   await page.evaluate(fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8'));
-  await longWork(page, work, downloads, await page.$eval('#exe-slot', (e) => e.textContent));
   for (const [width, language] of [[1280, 'en'], [360, 'en'], [360, 'ja'], [1280, 'ja']]) {
     await page.setViewport({ width, height: 900 });
     if (await page.evaluate(() => document.documentElement.lang) !== language) {
@@ -173,7 +172,49 @@ async function drive(page, work, downloads) {
       `${v.id}: ${v.nodes.slice(0, 2).map((n) => n.target.join(' ')).join(', ')}`));
     check(`axe-core finds no violation with the new controls at ${width} px in ${language}`, violations.length === 0,
       violations.join(' | '));
+    const size = `${exe.length.toLocaleString('en')} ${language === 'ja' ? 'バイト' : 'bytes'}`;
+    check(`the size is grouped in ${language}: ${size}`, (await page.$eval('#exe-slot', (e) => e.textContent)).includes(size),
+      await page.$eval('#exe-slot', (e) => e.textContent));
+    if (width === 360) {
+      const broken = await page.evaluate(brokenButtons);
+      check(`at 360 px in ${language} no button's words break but at a space`, broken.length === 0, broken.join(' | '));
+    }
   }
+  await page.focus('#language');
+  await page.keyboard.press('Enter');
+  await longWork(page, work, downloads, await page.$eval('#exe-slot', (e) => e.textContent));
+}
+
+// The buttons shown whose words break across lines anywhere but at a
+// space (each character's line is the top of its box), or run past them.
+function brokenButtons() {
+  const broken = [];
+  for (const b of document.querySelectorAll('button, label.file-button')) {
+    if (!b.getClientRects().length) continue;
+    const text = b.textContent.trim();
+    if (b.scrollWidth > b.clientWidth + 1) broken.push(`"${text}" runs past its button`);
+    let last = null;
+    let spaced = false;
+    const walker = document.createTreeWalker(b, NodeFilter.SHOW_TEXT);
+    for (let n = walker.nextNode(); n; n = walker.nextNode()) {
+      for (let i = 0; i < n.data.length; i++) {
+        if (/\s/.test(n.data[i])) {
+          spaced = true;
+          continue;
+        }
+        const r = document.createRange();
+        r.setStart(n, i);
+        r.setEnd(n, i + 1);
+        const box = r.getBoundingClientRect();
+        if (!box.height) continue;
+        if (last && box.top > last.top + last.height / 2 && !spaced)
+          broken.push(`"${text}" between ${last.c} and ${n.data[i]}`);
+        last = { c: n.data[i], top: box.top, height: box.height };
+        spaced = false;
+      }
+    }
+  }
+  return broken;
 }
 
 // The bars of long work on large files: each with its total, in both

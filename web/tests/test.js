@@ -421,7 +421,7 @@ async function drive(page, browserName, work, downloads) {
   await page.waitForFunction((digest) => document.getElementById('exe-slot').textContent.includes(digest), {}, sha(exe));
   const exeSlot = await slot('#exe-slot');
   check('VQ.EXE\'s slot shows its name, size, palette block and SHA-256', exeSlot.includes('VQ.EXE') &&
-    exeSlot.includes('700 bytes') && exeSlot.includes(`byte ${AT} (0x${AT.toString(16)})`) && exeSlot.includes(sha(exe)),
+    exeSlot.includes('700 bytes') && exeSlot.includes(`offset ${AT} (0x${AT.toString(16)})`) && exeSlot.includes(sha(exe)),
     exeSlot);
   const offeredFile = await download('#offer-original');
   check('the offer to keep ORIGINAL.RGB comes before any install, and keeps it', offeredFile.name === 'ORIGINAL.RGB' &&
@@ -578,11 +578,11 @@ async function drive(page, browserName, work, downloads) {
     s.text.includes('SHORT.RGB は 48 バイトに足りません.') && same(await swatches(), expectSwatches(edited)), s.text);
   await open('#palette-file', 'LIST.TXT', Buffer.from('#000000\nblue-ish\n'));
   s = await status();
-  check('a list is refused naming its line', s.name === 'not_a_colour' && s.text.includes('LIST.TXT:2 は色ではありません.'), s.text);
+  check('a list is refused naming its line', s.name === 'not_a_colour' && s.text.includes('LIST.TXT:2 は色として読めません.'), s.text);
   await open('#palette-file', 'MANY.TXT', Buffer.from('#000000\n'.repeat(17)));
   s = await status();
   check('a list of 17 colours is refused, naming no line it does not name', s.name === 'too_many_colours' &&
-    s.text.includes('MANY.TXT の色は 16 色より多くあります.') && !/line|行/.test(s.text.split('\n').slice(1).join(' ')), s.text);
+    s.text.includes('MANY.TXT の色が 16 色を超えています.') && !/line|行/.test(s.text.split('\n').slice(1).join(' ')), s.text);
 
   // A picture, a program or a disk image opened as a palette is refused,
   // saying what it is; 48 bytes are a palette whatever they are.
@@ -825,7 +825,7 @@ async function drive(page, browserName, work, downloads) {
   await open('#target-file', 'EDGE.EXE', edge);
   const edgeSlot = await slot('#exe-slot');
   check('a marker across a slice\'s edge is the one found', same(await swatches(), expectSwatches(edgeColours)) &&
-    edgeSlot.includes(`byte ${SLICE - 4} `), edgeSlot);
+    edgeSlot.includes(`offset ${SLICE - 4} `), edgeSlot);
   await open('#palette-file', 'SEA.RGB', seaBytes);
   const edgeInstalled = await download('#install');
   const edgeWanted = Buffer.from(edge);
