@@ -64,7 +64,7 @@ sha256::sha256()
 void sha256::blocks(const unsigned char* p, std::size_t n) {
   for (; n >= 64; p += 64, n -= 64) {
     std::uint32_t w[16];
-    for (int i = 0; i < 16; ++i)
+    for (std::size_t i = 0; i < 16; ++i)
       w[i] = load(p + 4 * i);
     std::uint32_t a = h_[0], b = h_[1], c = h_[2], d = h_[3];
     std::uint32_t e = h_[4], f = h_[5], g = h_[6], h = h_[7];
