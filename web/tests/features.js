@@ -9,7 +9,7 @@ const fs = require('fs');
 const path = require('path');
 const crypto = require('crypto');
 const { check, openPage, eachBrowser } = require('./browsers');
-const { png } = require('./images');
+const { png, paletteBlock } = require('./images');
 
 const page_file = path.resolve(process.argv[2] || 'build-web/rid.html');
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
@@ -95,9 +95,7 @@ function sparseExe(work, name, size) {
   const fd = fs.openSync(file, 'w');
   fs.ftruncateSync(fd, size);
   fs.writeSync(fd, Buffer.from('MZ', 'latin1'), 0, 2, 0);
-  const block = Buffer.alloc(64);
-  block.write('pal98 grb\0', 0, 'latin1');
-  for (let i = 16; i < 64; i++) block[i] = i % 16;
+  const block = paletteBlock();
   fs.writeSync(fd, block, 0, 64, size - 1000);
   fs.closeSync(fd);
   return file;

@@ -137,4 +137,13 @@ function renumbered(pixels, palette) {
   return { pixels: out, palette: colours };
 }
 
-module.exports = { png, bmp, renumbered };
+// A palette block as the tests' large files end with: the marker, then
+// levels 0 to 15 over and over.
+function paletteBlock() {
+  const block = Buffer.alloc(64);
+  block.write('pal98 grb\0', 0, 'latin1');
+  for (let i = 16; i < 64; i++) block[i] = i % 16;
+  return block;
+}
+
+module.exports = { png, bmp, renumbered, paletteBlock };

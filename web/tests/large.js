@@ -13,6 +13,7 @@ const path = require('path');
 const { execFileSync } = require('child_process');
 const { pathToFileURL } = require('url');
 const { BROWSERS, executable, launch, newPage } = require('./browsers');
+const { paletteBlock } = require('./images');
 
 const [page_file, native] = process.argv.slice(2).map((p) => path.resolve(p));
 const GiB = 1 << 30;
@@ -25,9 +26,7 @@ function makeTarget(dir) {
   const chunk = require('crypto').randomBytes(1 << 20);
   const fd = fs.openSync(file, 'w');
   for (let at = 0; at < GiB; at += chunk.length) fs.writeSync(fd, chunk, 0, chunk.length, at);
-  const block = Buffer.alloc(64);
-  block.write('pal98 grb\0', 0, 'latin1');
-  for (let i = 16; i < 64; i++) block[i] = i % 16;
+  const block = paletteBlock();
   fs.writeSync(fd, block, 0, 64, GiB - 64);
   fs.closeSync(fd);
   return file;
