@@ -175,6 +175,9 @@ studio.worker = (() => {
       }
     };
   }
+  // Held while they read: a worker that nothing refers to and that waits
+  // on a stream may be collected in Firefox, and its hash never ends.
+  const readers = new Set();
   let readerSource = null;
   const readerUrl = () => readerSource ||
     (readerSource = URL.createObjectURL(new Blob([`(${readSlices})()`], { type: 'text/javascript' })));
@@ -227,6 +230,7 @@ studio.worker = (() => {
     sha256: (blob) => new Promise((done, failed) => {
       const hash = studio.sha256();
       const reader = new Worker(readerUrl());
+      readers.add(reader);
       // Each slice comes as an event of its own, so a cancel is heard
       // between them without a pause; the reader ends with the hash.
       reader.onmessage = ({ data }) => {
@@ -239,6 +243,7 @@ studio.worker = (() => {
           }
         }
         reader.terminate();
+        readers.delete(reader);
         if (stopped()) done(null);
         else if (data === null) done(hash.hex());
         else failed(new Error(data));
