@@ -134,4 +134,10 @@ async function eachBrowser(file, drive) {
   return tally.failed ? 1 : 0;
 }
 
-module.exports = { BROWSERS, executable, launch, newPage, tally, check, skip, openPage, eachBrowser };
+// What axe-core finds to mend on the page as it is.
+function axeFindings(page) {
+  return page.evaluate(async () => (await axe.run()).violations.map((v) =>
+    `${v.id} (${v.nodes.length}): ${v.nodes.slice(0, 2).map((n) => n.target.join(' ')).join(', ')}`));
+}
+
+module.exports = { BROWSERS, executable, launch, newPage, tally, check, skip, openPage, eachBrowser, axeFindings };

@@ -8,7 +8,7 @@
 const fs = require('fs');
 const path = require('path');
 const crypto = require('crypto');
-const { check, openPage, eachBrowser } = require('./browsers');
+const { check, openPage, eachBrowser, axeFindings } = require('./browsers');
 const { png, paletteBlock } = require('./images');
 
 const page_file = path.resolve(process.argv[2] || 'build-web/rid.html');
@@ -166,8 +166,7 @@ async function drive(page, work, downloads) {
       await page.focus('#language');
       await page.keyboard.press('Enter');
     }
-    const violations = await page.evaluate(async () => (await axe.run()).violations.map((v) =>
-      `${v.id}: ${v.nodes.slice(0, 2).map((n) => n.target.join(' ')).join(', ')}`));
+    const violations = await axeFindings(page);
     check(`axe-core finds no violation with the new controls at ${width} px in ${language}`, violations.length === 0,
       violations.join(' | '));
     const size = `${exe.length.toLocaleString('en')} ${language === 'ja' ? 'バイト' : 'bytes'}`;
@@ -256,8 +255,7 @@ async function longWork(page, work, downloads, slot) {
   check('opening a large VQ.EXE shows a bar of its bytes, with their total, and says it has begun',
     b.label === 'Reading HUGE.EXE' && b.max === HUGE && /^[\d,]+ of 2,147,483,648 bytes$/.test(b.text) &&
     b.button === 'Cancel' && /^Reading HUGE.EXE, 2,147,483,648 bytes/.test(b.said), JSON.stringify(b));
-  const violations = await page.evaluate(async () => (await axe.run()).violations.map((v) =>
-    `${v.id}: ${v.nodes.slice(0, 2).map((n) => n.target.join(' ')).join(', ')}`));
+  const violations = await axeFindings(page);
   const stillThere = await page.$(task('read')) !== null;
   check('axe-core finds no violation with the bar shown', stillThere && violations.length === 0,
     stillThere ? violations.join(' | ') : 'the bar was gone before axe-core ended');

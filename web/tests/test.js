@@ -10,7 +10,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { execFileSync } = require('child_process');
-const { tally, check, skip, openPage, eachBrowser } = require('./browsers');
+const { tally, check, skip, openPage, eachBrowser, axeFindings } = require('./browsers');
 
 const page_file = path.resolve(process.argv[2] || 'build-web/rid.html');
 // The native build (rid, rid-save, demo/VQ.EXE), to compare the page with.
@@ -1159,12 +1159,6 @@ async function onPhone(page, slider) {
     return { top: p.top, bottom: p.bottom, slider: s.top, end: s.bottom, scale: c.clientWidth / c.width, height: window.innerHeight,
       fits: c.offsetWidth <= c.parentElement.clientWidth };
   }, slider);
-}
-
-// What axe-core finds to mend on the page as it is.
-function axeFindings(page) {
-  return page.evaluate(async () => (await axe.run()).violations.map((v) =>
-    `${v.id} (${v.nodes.length}): ${v.nodes.slice(0, 2).map((n) => n.target.join(' ')).join(', ')}`));
 }
 
 // The user's own screen: screenshots of the program in VQ.EXE's colours, in
