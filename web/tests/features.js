@@ -235,6 +235,8 @@ async function longWork(page, work, downloads, slot) {
   // have taken longer.
   async function cancel(kind, total, answered, since) {
     const at = (await bar(kind)).value;
+    // A change of language redraws the bars: their Cancel is sought anew.
+    await page.waitForSelector(`${task(kind)} button`, { timeout: 10000 });
     await page.focus(`${task(kind)} button`);
     const pressed = Date.now();
     await page.keyboard.press('Enter');
