@@ -20,6 +20,31 @@ studio.worker = (() => {
 
   // ---- In the worker ---------------------------------------------------------
 
+  // A counter to tell the length of each piece a stream reads. Chromium
+  // keeps the pieces its streams read through (some 30 MB a GiB) until a
+  // major collection, which reading alone never prompts; a buffer of 16 MiB
+  // made every 16 MiB read, never touched and so never resident, counts
+  // towards the collector's limit on memory outside its heap and prompts
+  // one (it halves what Firefox holds too). Whole in itself, as the hash's
+  // reader is given its text.
+  function collecting() {
+    const every = 16 << 20;
+    let read = 0;
+    let spare = null;
+    return (bytes) => {
+      read += bytes;
+      if (read < every) return;
+      read = 0;
+      try {
+        spare = new ArrayBuffer(every);
+      } catch (e) {
+        // no room for even an untouched one: nothing to prompt with
+      }
+      spare = null;
+    };
+  }
+  const collect = collecting();
+
   // The bytes of `blob` from `at` on, read through one buffer of `size`.
   function stream(blob, at, size) {
     const reader = blob.slice(at).stream().getReader({ mode: 'byob' });
@@ -33,6 +58,7 @@ studio.worker = (() => {
         buffer = value ? value.buffer : new ArrayBuffer(size);
         if (done || !value) return new Uint8Array(0);
         this.at += value.length;
+        collect(value.length);
         return value;
       },
       close: () => reader.cancel().catch(() => {}),
@@ -147,6 +173,7 @@ studio.worker = (() => {
   // two in all, one read while the other is hashed. null ends the file, a
   // string says why it could not be read.
   function readSlices() {
+    const collect = collecting();
     onmessage = async ({ data: { blob, size } }) => {
       const free = [new ArrayBuffer(size), new ArrayBuffer(size)];
       let wake = null;
@@ -166,6 +193,7 @@ studio.worker = (() => {
             done = read.done;
             buffer = read.value.buffer;
             got += read.value.length;
+            collect(read.value.length);
           }
           if (got) postMessage(new Uint8Array(buffer, 0, got), [buffer]);
         }
@@ -180,7 +208,7 @@ studio.worker = (() => {
   const readers = new Set();
   let readerSource = null;
   const readerUrl = () => readerSource ||
-    (readerSource = URL.createObjectURL(new Blob([`(${readSlices})()`], { type: 'text/javascript' })));
+    (readerSource = URL.createObjectURL(new Blob([`${collecting}\n(${readSlices})()`], { type: 'text/javascript' })));
 
   // Text: printable bytes, tabs, line ends and the escapes of a swatch.
   const isText = (bytes) => bytes.every((b) => b >= 0x20 || b === 0x09 || b === 0x0a || b === 0x0d || b === 0x1b);
