@@ -168,44 +168,47 @@ studio.worker = (() => {
     }
   }
 
-  // The reader of a file to hash, in its own worker: each slice is sent on,
-  // its buffer moved and not copied, and comes back to be read into again;
-  // two in all, one read while the other is hashed. null ends the file, a
+  // The reader of a file to hash, a worker of its own for each, made by
+  // the page (a worker that a worker makes, Firefox now and then never
+  // starts; and one kept for many files, Chromium stops reading after some
+  // sixty of them) and ended by it as the hash ends. It is given a port to
+  // the hashing worker, then the file on it: each slice is sent on, its
+  // buffer moved and not copied, and comes back to be read into again; two
+  // in all, one read while the other is hashed. null ends the file, a
   // string says why it could not be read.
   function readSlices() {
     const collect = collecting();
-    onmessage = async ({ data: { blob, size } }) => {
-      const free = [new ArrayBuffer(size), new ArrayBuffer(size)];
-      let wake = null;
-      onmessage = ({ data }) => {
-        free.push(data);
-        if (wake) wake();
-      };
-      try {
-        const reader = blob.stream().getReader({ mode: 'byob' });
-        for (let done = false; !done;) {
-          while (!free.length) await new Promise((w) => { wake = w; });
-          // Filled before it is sent: Firefox reads 64 KiB at most at a time.
-          let buffer = free.pop();
-          let got = 0;
-          while (got < size && !done) {
-            const read = await reader.read(new Uint8Array(buffer, got, size - got));
-            done = read.done;
-            buffer = read.value.buffer;
-            got += read.value.length;
-            collect(read.value.length);
+    onmessage = ({ data: port }) => {
+      port.onmessage = async ({ data: { blob, size } }) => {
+        const free = [new ArrayBuffer(size), new ArrayBuffer(size)];
+        let wake = null;
+        port.onmessage = ({ data }) => {
+          free.push(data);
+          if (wake) wake();
+        };
+        try {
+          const reader = blob.stream().getReader({ mode: 'byob' });
+          for (let done = false; !done;) {
+            while (!free.length) await new Promise((w) => { wake = w; });
+            // Filled before it is sent: Firefox reads 64 KiB at most at a time.
+            let buffer = free.pop();
+            let got = 0;
+            while (got < size && !done) {
+              const read = await reader.read(new Uint8Array(buffer, got, size - got));
+              done = read.done;
+              buffer = read.value.buffer;
+              got += read.value.length;
+              collect(read.value.length);
+            }
+            if (got) port.postMessage(new Uint8Array(buffer, 0, got), [buffer]);
           }
-          if (got) postMessage(new Uint8Array(buffer, 0, got), [buffer]);
+          port.postMessage(null);
+        } catch (e) {
+          port.postMessage(String(e));
         }
-        postMessage(null);
-      } catch (e) {
-        postMessage(String(e));
-      }
+      };
     };
   }
-  // Held while they read: a worker that nothing refers to and that waits
-  // on a stream may be collected in Firefox, and its hash never ends.
-  const readers = new Set();
   let readerSource = null;
   const readerUrl = () => readerSource ||
     (readerSource = URL.createObjectURL(new Blob([`${collecting}\n(${readSlices})()`], { type: 'text/javascript' })));
@@ -254,29 +257,26 @@ studio.worker = (() => {
         (binary ? core.readPalette(id, blob.size, name) : core.readList(id, blob.size, name)));
       return Object.assign(got, { binary });
     },
-    // Read by a worker of its own, the file's reading and its hash overlap.
-    sha256: (blob) => new Promise((done, failed) => {
+    // Read by its reader (readSlices) through `port`, the file's reading
+    // and its hash overlap. Each slice comes as an event of its own, so a
+    // cancel is heard between them without a pause.
+    sha256: (blob, port) => new Promise((done, failed) => {
       const hash = studio.sha256();
-      const reader = new Worker(readerUrl());
-      readers.add(reader);
-      // Each slice comes as an event of its own, so a cancel is heard
-      // between them without a pause; the reader ends with the hash.
-      reader.onmessage = ({ data }) => {
+      port.onmessage = ({ data }) => {
         if (data instanceof Uint8Array) {
           hash.update(data);
           counted(data.length);
           if (!stopped()) {
-            reader.postMessage(data.buffer, [data.buffer]);
+            port.postMessage(data.buffer, [data.buffer]);
             return;
           }
         }
-        reader.terminate();
-        readers.delete(reader);
+        port.close();
         if (stopped()) done(null);
         else if (data === null) done(hash.hex());
         else failed(new Error(data));
       };
-      reader.postMessage({ blob, size: HASH_SLICE });
+      port.postMessage({ blob, size: HASH_SLICE });
     }),
   };
 
@@ -285,11 +285,11 @@ studio.worker = (() => {
   function serve() {
     let last = Promise.resolve();
     const cancelled = new Set();
-    const answer = async ({ ticket, call, arg }) => {
+    const answer = async ({ ticket, call, arg }, port) => {
       work = { ticket, done: 0, told: 0, cancelled: cancelled.delete(ticket) };
       let said;
       try {
-        said = work.cancelled ? {} : { result: await calls[call](arg) };
+        said = work.cancelled ? {} : { result: await calls[call](arg, port) };
       } catch (error) {
         said = { error: String(error) };
       }
@@ -298,7 +298,7 @@ studio.worker = (() => {
     };
     self.onmessage = (e) => {
       const { call, arg } = e.data;
-      if (call !== 'cancel') last = last.then(() => answer(e.data));
+      if (call !== 'cancel') last = last.then(() => answer(e.data, e.ports[0]));
       else if (work && work.ticket === arg) work.cancelled = true;
       else cancelled.add(arg);
     };
@@ -335,11 +335,23 @@ studio.worker = (() => {
   function ask(call, arg, task) {
     const ticket = ++tickets;
     const worker = made(call === 'sha256' ? 'hash' : 'core');
+    // A hash's reader, joined to the hashing worker by a port, lives as
+    // long as the hash.
+    const reader = call === 'sha256' ? new Worker(readerUrl()) : null;
     return new Promise((done, failed) => {
       waiting.set(ticket, [done, failed, task]);
       if (task) task.stop = () => waiting.has(ticket) && worker.postMessage({ call: 'cancel', arg: ticket });
-      worker.postMessage({ ticket, call, arg });
-    }).finally(() => task && task.end());
+      if (reader) {
+        const channel = new MessageChannel();
+        reader.postMessage(channel.port1, [channel.port1]);
+        worker.postMessage({ ticket, call, arg }, [channel.port2]);
+      } else {
+        worker.postMessage({ ticket, call, arg });
+      }
+    }).finally(() => {
+      if (reader) reader.terminate();
+      if (task) task.end();
+    });
   }
 
   // The file `blob` with `writes` made to it, built of its own slices.

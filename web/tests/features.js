@@ -158,6 +158,22 @@ async function drive(page, work, downloads) {
     { timeout: 30000 }, digest).then(() => true, () => false);
   check('a file of several slices shows the SHA-256 node\'s crypto gives', shown,
     await page.$eval('#exe-slot', (e) => e.textContent));
+  // Each hash has a reader of its own that the page makes: one made by the
+  // hashing worker, Firefox now and then never starts; one kept for every
+  // file, Chromium stops reading after some sixty.
+  await page.evaluate(() => document.body.insertAdjacentHTML('beforeend', '<input type="file" id="to-hash" hidden>'));
+  fs.writeFileSync(path.join(work, 'SMALL.BIN'), exe.subarray(0, 5000));
+  await (await page.$('#to-hash')).uploadFile(path.join(work, 'SMALL.BIN'));
+  const ended = await page.evaluate(async (count) => {
+    const piece = document.getElementById('to-hash').files[0];
+    for (let i = 0; i < count; i++) {
+      const late = new Promise((done) => setTimeout(done, 10000, null));
+      if (!(await Promise.race([studio.worker.ask('sha256', piece), late]))) return i;
+    }
+    return count;
+  }, 200);
+  await page.$eval('#to-hash', (e) => e.remove());
+  check('200 hashes one after another all end', ended === 200, `hash ${ended + 1} never ended`);
 
   await page.evaluate(fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8'));
   for (const [width, language] of [[1280, 'en'], [360, 'en'], [360, 'ja'], [1280, 'ja']]) {
