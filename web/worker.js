@@ -168,45 +168,44 @@ studio.worker = (() => {
     }
   }
 
-  // The reader of a file to hash, a worker of its own for each, made by
-  // the page (a worker that a worker makes, Firefox now and then never
-  // starts; and one kept for many files, Chromium stops reading after some
-  // sixty of them) and ended by it as the hash ends. It is given a port to
-  // the hashing worker, then the file on it: each slice is sent on, its
+  // The reader of a file to hash, a worker of its own for each, which the
+  // page makes as the hash begins and ends as it ends; its slices and their
+  // buffers go by the page to the hashing worker and back. (A worker that a
+  // worker makes, Firefox now and then never starts; a port between two
+  // workers is slower by half in Firefox; one reader kept for many files,
+  // Chromium stops reading after some sixty.) Each slice is sent on, its
   // buffer moved and not copied, and comes back to be read into again; two
   // in all, one read while the other is hashed. null ends the file, a
   // string says why it could not be read.
   function readSlices() {
     const collect = collecting();
-    onmessage = ({ data: port }) => {
-      port.onmessage = async ({ data: { blob, size } }) => {
-        const free = [new ArrayBuffer(size), new ArrayBuffer(size)];
-        let wake = null;
-        port.onmessage = ({ data }) => {
-          free.push(data);
-          if (wake) wake();
-        };
-        try {
-          const reader = blob.stream().getReader({ mode: 'byob' });
-          for (let done = false; !done;) {
-            while (!free.length) await new Promise((w) => { wake = w; });
-            // Filled before it is sent: Firefox reads 64 KiB at most at a time.
-            let buffer = free.pop();
-            let got = 0;
-            while (got < size && !done) {
-              const read = await reader.read(new Uint8Array(buffer, got, size - got));
-              done = read.done;
-              buffer = read.value.buffer;
-              got += read.value.length;
-              collect(read.value.length);
-            }
-            if (got) port.postMessage(new Uint8Array(buffer, 0, got), [buffer]);
-          }
-          port.postMessage(null);
-        } catch (e) {
-          port.postMessage(String(e));
-        }
+    onmessage = async ({ data: { blob, size } }) => {
+      const free = [new ArrayBuffer(size), new ArrayBuffer(size)];
+      let wake = null;
+      onmessage = ({ data }) => {
+        free.push(data);
+        if (wake) wake();
       };
+      try {
+        const reader = blob.stream().getReader({ mode: 'byob' });
+        for (let done = false; !done;) {
+          while (!free.length) await new Promise((w) => { wake = w; });
+          // Filled before it is sent: Firefox reads 64 KiB at most at a time.
+          let buffer = free.pop();
+          let got = 0;
+          while (got < size && !done) {
+            const read = await reader.read(new Uint8Array(buffer, got, size - got));
+            done = read.done;
+            buffer = read.value.buffer;
+            got += read.value.length;
+            collect(read.value.length);
+          }
+          if (got) postMessage(new Uint8Array(buffer, 0, got), [buffer]);
+        }
+        postMessage(null);
+      } catch (e) {
+        postMessage(String(e));
+      }
     };
   }
   let readerSource = null;
@@ -233,6 +232,9 @@ studio.worker = (() => {
     return kind || ((await isPicture(blob)) ? 'picture' : null);
   }
 
+  // Where the hash at work takes the slices of its file.
+  let sliced = null;
+
   const core = studio.core;
   const calls = {
     kind: ({ blob, name }) => kindOf(blob, name),
@@ -257,26 +259,27 @@ studio.worker = (() => {
         (binary ? core.readPalette(id, blob.size, name) : core.readList(id, blob.size, name)));
       return Object.assign(got, { binary });
     },
-    // Read by its reader (readSlices) through `port`, the file's reading
-    // and its hash overlap. Each slice comes as an event of its own, so a
-    // cancel is heard between them without a pause.
-    sha256: (blob, port) => new Promise((done, failed) => {
+    // Read by its reader (readSlices), which the page is asked for, the
+    // file's reading and its hash overlap. Each slice comes as an event of
+    // its own, so a cancel is heard between them without a pause.
+    sha256: () => new Promise((done, failed) => {
       const hash = studio.sha256();
-      port.onmessage = ({ data }) => {
+      const ticket = work.ticket;
+      sliced = (data) => {
         if (data instanceof Uint8Array) {
           hash.update(data);
           counted(data.length);
           if (!stopped()) {
-            port.postMessage(data.buffer, [data.buffer]);
+            self.postMessage({ ticket, buffer: data.buffer }, [data.buffer]);
             return;
           }
         }
-        port.close();
+        sliced = null;
         if (stopped()) done(null);
         else if (data === null) done(hash.hex());
         else failed(new Error(data));
       };
-      port.postMessage({ blob, size: HASH_SLICE });
+      self.postMessage({ ticket, read: HASH_SLICE });
     }),
   };
 
@@ -285,11 +288,11 @@ studio.worker = (() => {
   function serve() {
     let last = Promise.resolve();
     const cancelled = new Set();
-    const answer = async ({ ticket, call, arg }, port) => {
+    const answer = async ({ ticket, call, arg }) => {
       work = { ticket, done: 0, told: 0, cancelled: cancelled.delete(ticket) };
       let said;
       try {
-        said = work.cancelled ? {} : { result: await calls[call](arg, port) };
+        said = work.cancelled ? {} : { result: await calls[call](arg) };
       } catch (error) {
         said = { error: String(error) };
       }
@@ -297,8 +300,11 @@ studio.worker = (() => {
       work = null;
     };
     self.onmessage = (e) => {
-      const { call, arg } = e.data;
-      if (call !== 'cancel') last = last.then(() => answer(e.data, e.ports[0]));
+      const { call, arg, ticket, slice } = e.data;
+      // A slice of a hash that has ended is dropped.
+      if (slice !== undefined) {
+        if (sliced && work && work.ticket === ticket) sliced(slice);
+      } else if (call !== 'cancel') last = last.then(() => answer(e.data));
       else if (work && work.ticket === arg) work.cancelled = true;
       else cancelled.add(arg);
     };
@@ -314,16 +320,26 @@ studio.worker = (() => {
       const url = URL.createObjectURL(new Blob([script], { type: 'text/javascript' }));
       const worker = new Worker(url);
       worker.onmessage = (e) => {
-        const { ticket, result, error, progress, cancelled } = e.data;
-        const [done, failed, task] = waiting.get(ticket);
+        const { ticket, result, error, progress, cancelled, read, buffer } = e.data;
+        const asked = waiting.get(ticket);
+        if (!asked) return;  // a slice's buffer after its hash
+        const [done, failed, task] = asked;
         if (progress !== undefined) {
           if (task) task.progress(progress);
-          return;
+        } else if (read !== undefined) {
+          asked.reader = new Worker(readerUrl());
+          asked.reader.onmessage = ({ data }) =>
+            worker.postMessage({ ticket, slice: data }, data instanceof Uint8Array ? [data.buffer] : []);
+          asked.reader.postMessage({ blob: asked.arg, size: read });
+        } else if (buffer !== undefined) {
+          if (asked.reader) asked.reader.postMessage(buffer, [buffer]);
+        } else {
+          waiting.delete(ticket);
+          if (asked.reader) asked.reader.terminate();
+          if (cancelled) done({ cancelled });
+          else if (error === undefined) done(result);
+          else failed(new Error(error));
         }
-        waiting.delete(ticket);
-        if (cancelled) done({ cancelled });
-        else if (error === undefined) done(result);
-        else failed(new Error(error));
       };
       workers[name] = worker;
     }
@@ -335,23 +351,11 @@ studio.worker = (() => {
   function ask(call, arg, task) {
     const ticket = ++tickets;
     const worker = made(call === 'sha256' ? 'hash' : 'core');
-    // A hash's reader, joined to the hashing worker by a port, lives as
-    // long as the hash.
-    const reader = call === 'sha256' ? new Worker(readerUrl()) : null;
     return new Promise((done, failed) => {
-      waiting.set(ticket, [done, failed, task]);
+      waiting.set(ticket, Object.assign([done, failed, task], { arg, reader: null }));
       if (task) task.stop = () => waiting.has(ticket) && worker.postMessage({ call: 'cancel', arg: ticket });
-      if (reader) {
-        const channel = new MessageChannel();
-        reader.postMessage(channel.port1, [channel.port1]);
-        worker.postMessage({ ticket, call, arg }, [channel.port2]);
-      } else {
-        worker.postMessage({ ticket, call, arg });
-      }
-    }).finally(() => {
-      if (reader) reader.terminate();
-      if (task) task.end();
-    });
+      worker.postMessage({ ticket, call, arg });
+    }).finally(() => task && task.end());
   }
 
   // The file `blob` with `writes` made to it, built of its own slices.
