@@ -323,7 +323,7 @@ studio.worker = (() => {
         const { ticket, result, error, progress, cancelled, read, buffer } = e.data;
         const asked = waiting.get(ticket);
         if (!asked) return;  // a slice's buffer after its hash
-        const [done, failed, task] = asked;
+        const { done, failed, task } = asked;
         if (progress !== undefined) {
           if (task) task.progress(progress);
         } else if (read !== undefined) {
@@ -352,7 +352,7 @@ studio.worker = (() => {
     const ticket = ++tickets;
     const worker = made(call === 'sha256' ? 'hash' : 'core');
     return new Promise((done, failed) => {
-      waiting.set(ticket, Object.assign([done, failed, task], { arg, reader: null }));
+      waiting.set(ticket, { done, failed, task, arg, reader: null });
       if (task) task.stop = () => waiting.has(ticket) && worker.postMessage({ call: 'cancel', arg: ticket });
       worker.postMessage({ ticket, call, arg });
     }).finally(() => task && task.end());
