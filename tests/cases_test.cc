@@ -171,19 +171,21 @@ void check(const test_case& c, int closed_fd) {
       : script.empty() ? std::vector<std::string>{rid}
                        : std::vector<std::string>{RID_NODE_PROGRAM, script};
   argv.insert(argv.end(), c.args.begin(), c.args.end());
-  run_result r = run_program(argv, options);
-  if (stdout_here) r.out = read_file(options.stdout_path);
+  auto run = [&] {
+    run_result r = run_program(argv, options);
+    if (stdout_here) r.out = read_file(options.stdout_path);
+    return r;
+  };
+  run_result r = run();
   // The programs say something on every run whose output can arrive; under
   // load Wine now and then starts nothing and prints nothing, so such a run
   // is Wine's and is made again, twice at most. What it left is checked as
   // for any run.
-  bool heard = closed_fd != 1 && !options.broken_pipe && !c.says.empty();
-  for (int again = 0; again < 2 && foreign && !for_dos() && heard &&
-                      r.out.empty() && r.err.empty();
-       ++again) {
-    r = run_program(argv, options);
-    if (stdout_here) r.out = read_file(options.stdout_path);
-  }
+  bool wine_may_fail = foreign && !for_dos() && closed_fd != 1 &&
+                       !options.broken_pipe && !c.says.empty();
+  for (int again = 0;
+       again < 2 && wine_may_fail && r.out.empty() && r.err.empty(); ++again)
+    r = run();
   std::set<std::string> names;
   if (stdout_here) names.insert(c.stdout_path);
   for (const fixture& f : c.files) {

@@ -36,6 +36,7 @@ studio.worker = (() => {
       if (read < every) return;
       read = 0;
       try {
+        // Held, if only for a moment, so that it is made.
         spare = new ArrayBuffer(every);
       } catch (e) {
         // no room for even an untouched one: nothing to prompt with
