@@ -359,7 +359,7 @@ list_outcome read_ase(byte_stream& in, file_colours& palette) {
     unsigned char name[2];
     unsigned char model[4];
     if (length < 6 || !in.take(name, 2)) return cut;
-    unsigned long name_bytes = 2 * be16(name);
+    unsigned long name_bytes = 2UL * be16(name);
     if (length < 6 + name_bytes || !in.skip(name_bytes) || !in.take(model, 4))
       return cut;
     if (std::memcmp(model, "RGB ", 4) != 0) return {list_fault::not_rgb, 0};
