@@ -619,7 +619,8 @@ constexpr dos_floppy dos_floppies[] = {{"2HD", 1024, 1232, 192, 2, 0xFE},
                                        {"2HC", 512, 2400, 224, 7, 0xF9},
                                        {"1.44 MB", 512, 2880, 224, 9, 0xF0}};
 
-// One of them, VQ.EXE in its root in clusters from 7 on, 4 second.
+// One of them, VQ.EXE in its root in clusters 7 and 4, and 5 and 6 where
+// they are of 512 bytes.
 volume_maker formatted(const dos_floppy& f) {
   volume_maker v(f.sector, f.total, f.fat_sectors, 12, 0, f.root_entries);
   v.media(f.media);
