@@ -80,12 +80,14 @@ struct volume_maker {
     image[b(0x10)] = 2;
     put16(image, b(0x11), this->root_entries);
     image[b(0x15)] = 0xFE;
-    if (bits == 32) {
+    if (total > 0xFFFF)
       put32(image, b(0x20), total);
+    else
+      put16(image, b(0x13), total);
+    if (bits == 32) {
       put32(image, b(0x24), fat_sectors);
       put32(image, b(0x2C), 2);
     } else {
-      put16(image, b(0x13), total);
       put16(image, b(0x16), fat_sectors);
     }
     set(0, 0xFFFFFFFE & end());
@@ -98,7 +100,18 @@ struct volume_maker {
   std::size_t fat(unsigned copy) const {
     return offset + static_cast<std::size_t>(sector) * (1 + copy * fat_sectors);
   }
-  std::size_t data() const { return fat(2) + root_entries * 32; }
+  // The root folder fills whole sectors.
+  std::size_t data() const {
+    return fat(2) + (root_entries * 32 + sector - 1) / sector * sector;
+  }
+  std::uint32_t clusters() const {
+    return static_cast<std::uint32_t>((image.size() - data()) / sector);
+  }
+  // The media byte, in the BPB and in the FAT's first entry.
+  void media(unsigned char m) {
+    image[offset + 0x15] = m;
+    set(0, (0xFFFFFF00 | m) & end());
+  }
   std::size_t root() const { return bits == 32 ? cluster(2) : fat(2); }
   std::size_t cluster(std::uint32_t c) const {
     return data() + (c - 2) * sector;
@@ -245,22 +258,31 @@ TEST(fat_volume,
   EXPECT_EQ(changed, expected);
 }
 
+// VQ.EXE's chain is 9 then 5; links changed in it, the volume's clusters
+// numbered 2 to clusters + 1.
 TEST(fat_volume, damaged_chains_are_refused) {
-  struct damage {
+  const std::uint32_t last = floppy().clusters() + 1;
+  struct link {
     const char* what;
     std::uint32_t cluster, next;
+    bool refused;
   };
-  for (const damage& d :
-       {damage{"a loop", 5, 9}, damage{"leaving the volume", 5, 4000},
-        damage{"ending short of the size", 9, 0xFFF}}) {
+  for (const link& l :
+       {link{"a loop", 5, 9, true}, link{"leaving the volume", 5, 4000, true},
+        link{"ending short of the size", 9, 0xFFF, true},
+        link{"to cluster 1", 9, 1, true},
+        link{"to the volume's last cluster", 9, last, false},
+        link{"to the cluster past it", 9, last + 1, true}}) {
     volume_maker v = floppy();
-    v.set(d.cluster, d.next);
+    v.set(l.cluster, l.next);
+    // A link to another of the FAT's entries than 9's ends the chain there.
+    if (l.next != 9 && l.next <= last + 1) v.set(l.next, v.end());
     memory_image image(v.image);
     auto volume =
         read_fat_volume(image, static_cast<std::int64_t>(v.image.size()), 512);
     ASSERT_TRUE(volume);
     fat_file f = (*files(find_files(image, *volume, "VQ.EXE")))[0];
-    EXPECT_FALSE(file_chain(image, *volume, f)) << d.what;
+    EXPECT_EQ(!file_chain(image, *volume, f), l.refused) << l.what;
   }
 }
 
@@ -352,6 +374,45 @@ TEST(fat_volume, a_fat16_volume_past_a_partition_s_start) {
   std::string back(2000, '\0');
   EXPECT_EQ(file.read_at(&back[0], back.size(), 0), 2000);
   EXPECT_EQ(back, program());
+}
+
+// Volumes of 128-byte sectors of each kind of FAT at the counts of clusters
+// that tell one kind from the next, and one whose root folder's entries
+// do not fill its last sector: VQ.EXE, in the last cluster and the first
+// free one, read back.
+TEST(fat_volume, the_clusters_tell_the_kind_and_the_data_follows_the_root) {
+  struct layout {
+    std::uint32_t clusters;
+    int bits;
+    unsigned root_entries;
+  };
+  for (const layout& l :
+       {layout{4084, 12, 64}, layout{4085, 16, 64}, layout{65524, 16, 64},
+        layout{65525, 32, 0}, layout{100, 12, 6}}) {
+    const unsigned sector = 128;
+    const unsigned fat_sectors =
+        ((l.clusters + 2) * static_cast<unsigned>(l.bits) / 8 + sector) /
+        sector;
+    const unsigned root_sectors = (l.root_entries * 32 + sector - 1) / sector;
+    volume_maker v(sector, 1 + 2 * fat_sectors + root_sectors + l.clusters,
+                   fat_sectors, l.bits, 0, l.root_entries);
+    ASSERT_EQ(v.clusters(), l.clusters);
+    const std::string content = program().substr(0, 200);
+    v.file(v.root(), "VQ      EXE", 0x20, {l.clusters + 1, 3}, content);
+    memory_image image(v.image);
+    auto volume =
+        read_fat_volume(image, static_cast<std::int64_t>(v.image.size()), 0);
+    ASSERT_TRUE(volume) << l.clusters;
+    EXPECT_EQ(volume->fat_bits, l.bits) << l.clusters;
+    auto found = files(find_files(image, *volume, "VQ.EXE"));
+    ASSERT_TRUE(found && found->size() == 1) << l.clusters;
+    auto chain = file_chain(image, *volume, (*found)[0]);
+    ASSERT_TRUE(chain) << l.clusters;
+    fat_file_source file(image, *volume, *chain, (*found)[0].size);
+    std::string back(content.size(), '\0');
+    EXPECT_EQ(file.read_at(&back[0], back.size(), 0), 200) << l.clusters;
+    EXPECT_EQ(back, content) << l.clusters;
+  }
 }
 
 // A hard disk of 512-byte sectors, 8 heads of 17 sectors, its volume
@@ -545,6 +606,35 @@ TEST(disk_image,
       floppy_image::open(file, static_cast<std::int64_t>(bytes.size())));
 }
 
+// The floppies told by their size, as DOS (and mkfs.fat) formats each: one
+// reserved sector, two FATs, a cluster a sector.
+struct dos_floppy {
+  const char* what;
+  unsigned sector;
+  std::uint32_t total;
+  unsigned root_entries, fat_sectors;
+  unsigned char media;
+};
+constexpr dos_floppy dos_floppies[] = {{"2HD", 1024, 1232, 192, 2, 0xFE},
+                                       {"2HC", 512, 2400, 224, 7, 0xF9},
+                                       {"1.44 MB", 512, 2880, 224, 9, 0xF0}};
+
+// One of them, VQ.EXE in its root in clusters 7 and 4, and 5 and 6 where
+// they are of 512 bytes.
+volume_maker formatted(const dos_floppy& f) {
+  volume_maker v(f.sector, f.total, f.fat_sectors, 12, 0, f.root_entries);
+  v.media(f.media);
+  std::vector<std::uint32_t> chain{7, 4, 5, 6};
+  chain.resize((program().size() + f.sector - 1) / f.sector);
+  v.file(v.root(), "VQ      EXE", 0x20, chain, program());
+  return v;
+}
+
+// The sectors a FAT12 of `total` sectors of `sector` bytes fills at most.
+unsigned fat12_sectors(unsigned sector, std::uint32_t total) {
+  return ((total + 2) * 3 / 2 + sector - 1) / sector;
+}
+
 // The containers that keep a floppy or a disk in pieces (floppy_image,
 // vhd_disk), each made here from a 2HD floppy as DOS formats one, VQ.EXE
 // in its root in two clusters, its palette block across the first's end:
@@ -630,27 +720,30 @@ std::size_t vhd_bitmap(const std::vector<unsigned char>& v, std::size_t b) {
          512;
 }
 
-// A DIM of the 2HD `disk` (0 for its media byte), its tracks stored but
-// `missing`.
+// A DIM of the 2HD `disk` (0 for its media byte), or of another format's
+// tracks of `track_size` bytes, its tracks stored but `missing`.
 std::vector<unsigned char> dim_of(const std::vector<unsigned char>& disk,
-                                  std::size_t missing) {
+                                  std::size_t missing, unsigned char media = 0,
+                                  std::size_t track_size = track) {
   std::vector<unsigned char> image(256, 0);
+  image[0] = media;
   std::memcpy(&image[0xAB], "DIFC HEADER  ", 13);
-  for (std::size_t t = 0; t < disk.size() / track; ++t) {
+  for (std::size_t t = 0; t < disk.size() / track_size; ++t) {
     if (t == missing) continue;
     image[1 + t] = 1;
-    auto from = disk.begin() + static_cast<long>(t * track);
-    image.insert(image.end(), from, from + track);
+    auto from = disk.begin() + static_cast<long>(t * track_size);
+    image.insert(image.end(), from, from + static_cast<long>(track_size));
   }
   return image;
 }
-// A DCP of it (media 01), every track stored, as its last header byte
-// says, or its flags.
+// A DCP of it (media 01 for a 2HD), every track stored, as its last header
+// byte says, or its flags.
 std::vector<unsigned char> dcp_of(const std::vector<unsigned char>& disk,
-                                  bool all_flag) {
+                                  bool all_flag, unsigned char media = 1,
+                                  std::size_t track_size = track) {
   std::vector<unsigned char> image(0xA2, 0);
-  image[0] = 0x01;
-  for (std::size_t t = 0; t < disk.size() / track; ++t)
+  image[0] = media;
+  for (std::size_t t = 0; t < disk.size() / track_size; ++t)
     image[1 + t] = all_flag ? 0 : 1;
   image[0xA1] = all_flag ? 1 : 0;
   image.insert(image.end(), disk.begin(), disk.end());
@@ -662,6 +755,18 @@ std::vector<unsigned char> dcp_of(const std::vector<unsigned char>& disk,
 // where sector `copied` (the disk's sector) has one more copy of its data,
 // alike or not.
 const unsigned nfd_order[] = {3, 1, 8, 5, 2, 7, 4, 6};
+// The entry `e` of track `t`'s `i`th sector: its id C H R N and, at
+// `density`, a 2HD's mode. The disk's sector it is.
+std::size_t nfd_entry(unsigned char* e, std::size_t t, std::size_t i,
+                      std::size_t density) {
+  e[0] = static_cast<unsigned char>(t / 2);
+  e[1] = static_cast<unsigned char>(t % 2);
+  e[2] = static_cast<unsigned char>(nfd_order[i]);
+  e[3] = 3;
+  e[4] = 1;
+  e[density] = 0x90;
+  return t * 8 + nfd_order[i] - 1;
+}
 std::vector<unsigned char> nfd_r0(const std::vector<unsigned char>& disk) {
   std::vector<unsigned char> image(68112, 0);
   std::memcpy(image.data(), "T98FDDIMAGE.R0", 15);
@@ -672,15 +777,9 @@ std::vector<unsigned char> nfd_r0(const std::vector<unsigned char>& disk) {
       image[0x120 + (t * 26 + i) * 16] = 0xFF;
   for (std::size_t t = 0; t < disk.size() / track; ++t)
     for (std::size_t i = 0; i < 8; ++i) {
-      unsigned char* e = &image[0x120 + (t * 26 + i) * 16];
-      e[0] = static_cast<unsigned char>(t / 2);
-      e[1] = static_cast<unsigned char>(t % 2);
-      e[2] = static_cast<unsigned char>(nfd_order[i]);
-      e[3] = 3;
-      e[4] = 1;
-      e[10] = 0x90;
-      auto from = disk.begin() +
-                  static_cast<long>(t * track + (nfd_order[i] - 1) * 1024);
+      const std::size_t sector =
+          nfd_entry(&image[0x120 + (t * 26 + i) * 16], t, i, 10);
+      auto from = disk.begin() + static_cast<long>(sector * 1024);
       image.insert(image.end(), from, from + 1024);
     }
   return image;
@@ -699,14 +798,8 @@ std::vector<unsigned char> nfd_r1(const std::vector<unsigned char>& disk,
     put32(image, 0x120 + 4 * t, static_cast<std::uint32_t>(head));
     put16(image, head, 8);
     for (std::size_t i = 0; i < 8; ++i) {
-      unsigned char* e = &image[head + 16 + i * 16];
-      const std::size_t sector = t * 8 + nfd_order[i] - 1;
-      e[0] = static_cast<unsigned char>(t / 2);
-      e[1] = static_cast<unsigned char>(t % 2);
-      e[2] = static_cast<unsigned char>(nfd_order[i]);
-      e[3] = 3;
-      e[4] = 1;
-      e[11] = 0x90;
+      const std::size_t sector =
+          nfd_entry(&image[head + 16 + i * 16], t, i, 11);
       auto from = disk.begin() + static_cast<long>(sector * 1024);
       image.insert(image.end(), from, from + 1024);
       if (sector == copied && kind != copy::none) {
@@ -789,6 +882,60 @@ TEST(containers,
     ASSERT_EQ(done.found, image_search::found) << c.what;
     EXPECT_EQ(done.kind, message::rewritten) << c.what;
     EXPECT_EQ(done.changed, c.changes) << c.what;
+  }
+}
+
+// Every format a DIM or a DCP names by its media byte, and each floppy told
+// by its size alone, raw: a disk of its tracks, VQ.EXE in its root.
+TEST(containers, each_floppy_format_reads_as_its_disk_and_takes_the_colours) {
+  struct track_format {
+    const char* what;
+    unsigned char media;
+    unsigned sector, sectors, cylinders;
+  };
+  const track_format dim_formats[] = {{"DIM 2HD", 0x00, 1024, 8, 77},
+                                      {"DIM 2HS", 0x01, 1024, 9, 80},
+                                      {"DIM 2HC", 0x02, 512, 15, 80},
+                                      {"DIM 2HDE", 0x03, 1024, 9, 80},
+                                      {"DIM 2HQ", 0x09, 512, 18, 80}};
+  const track_format dcp_formats[] = {
+      {"DCP 2HD", 0x01, 1024, 8, 77},   {"DCP 2HC", 0x02, 512, 15, 80},
+      {"DCP 2HQ", 0x03, 512, 18, 80},   {"DCP 640 KB", 0x04, 512, 8, 80},
+      {"DCP 720 KB", 0x05, 512, 9, 80}, {"DCP 2HD of 9", 0x08, 1024, 9, 80}};
+  struct container {
+    std::string what;
+    std::vector<unsigned char> disk, bytes;
+  };
+  std::vector<container> all;
+  for (const track_format& f : dim_formats) {
+    const std::uint32_t total = f.sectors * 2 * f.cylinders;
+    const dos_floppy d{
+        f.what, f.sector, total, 192, fat12_sectors(f.sector, total), 0xFE};
+    const volume_maker v = formatted(d);
+    all.push_back({f.what, v.image,
+                   dim_of(v.image, ~std::size_t{0}, f.media,
+                          std::size_t{f.sector} * f.sectors)});
+  }
+  for (const track_format& f : dcp_formats) {
+    const std::uint32_t total = f.sectors * 2 * f.cylinders;
+    const dos_floppy d{
+        f.what, f.sector, total, 192, fat12_sectors(f.sector, total), 0xFE};
+    const volume_maker v = formatted(d);
+    for (bool all_flag : {false, true})
+      all.push_back({std::string(f.what) + (all_flag ? ", flag" : ""), v.image,
+                     dcp_of(v.image, all_flag, f.media,
+                            std::size_t{f.sector} * f.sectors)});
+  }
+  for (const dos_floppy& f : dos_floppies) {
+    const volume_maker v = formatted(f);
+    all.push_back({std::string("raw ") + f.what, v.image, v.image});
+  }
+  for (container& c : all) {
+    EXPECT_EQ(disk_of(c.bytes), c.disk) << c.what;
+    const installed done = install(c.bytes);
+    ASSERT_EQ(done.found, image_search::found) << c.what;
+    EXPECT_EQ(done.kind, message::rewritten) << c.what;
+    EXPECT_EQ(done.changed, block_changes) << c.what;
   }
 }
 
@@ -911,21 +1058,26 @@ TEST(image_target, volumes_are_numbered_where_there_are_several) {
 }
 
 TEST(image_target, a_floppy_without_a_bpb_is_read_as_dos_formats_it) {
-  // A raw 2HD floppy as DOS formats one, its boot sector's BPB gone.
-  volume_maker v(1024, 1232, 2, 12, 0, 192);
-  v.file(v.root(), "VQ      EXE", 0x20, {7, 4}, program());
+  for (const dos_floppy& f : dos_floppies) {
+    // Its boot sector's BPB gone.
+    volume_maker v = formatted(f);
+    std::fill(v.image.begin() + 0x0B, v.image.begin() + 0x20, 0);
+    memory_image image(v.image);
+    image_target target(image, static_cast<std::int64_t>(v.image.size()));
+    ASSERT_EQ(target.find("", text_encoding::shift_jis), image_search::found)
+        << f.what;
+    file_colours read;
+    held_target held(target.bytes());
+    ASSERT_FALSE(read_block_colours(held.t, read)) << f.what;
+    EXPECT_EQ(read.bytes[0], 1) << f.what;  // the block's second byte
+  }
+  volume_maker v = formatted(dos_floppies[0]);
   std::fill(v.image.begin() + 0x0B, v.image.begin() + 0x20, 0);
   memory_image image(v.image);
   const auto size = static_cast<std::int64_t>(v.image.size());
-  image_target target(image, size);
-  ASSERT_EQ(target.find("", text_encoding::shift_jis), image_search::found);
-  file_colours read;
-  held_target held(target.bytes());
-  ASSERT_FALSE(read_block_colours(held.t, read));
-  EXPECT_EQ(read.bytes[0], 1);  // the block's second byte, its first red
   // Its FAT must begin as that format's does, its media byte then FF FF: a
   // disk of its size whose FAT begins otherwise is no volume of it.
-  const std::vector<unsigned char> formatted = v.image;
+  const std::vector<unsigned char> as_formatted = v.image;
   struct first_entries {
     std::uint32_t cluster, value;
     const char* bytes;
@@ -933,7 +1085,7 @@ TEST(image_target, a_floppy_without_a_bpb_is_read_as_dos_formats_it) {
   for (const first_entries& e : {first_entries{0, 0xFF0, "F0 FF FF"},
                                  first_entries{1, 0xFF0, "FE 0F FF"},
                                  first_entries{1, 0x0FF, "FE FF 0F"}}) {
-    v.image = formatted;
+    v.image = as_formatted;
     v.set(e.cluster, e.value);
     image_target other(image, size);
     EXPECT_EQ(other.find("", text_encoding::shift_jis), image_search::no_volume)

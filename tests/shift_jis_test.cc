@@ -19,6 +19,8 @@ struct name_case {
 
 // ゲーム (the second byte of ー is '['), ソ (its second byte is '\'), a
 // half-width katakana, NEC's ① (row 13, as EUC-JP's extensions have it),
+// the last kanji of level 1's leads (9F FC, row 62) and level 2's first,
+// last of a lead and last of all (E0 40, E0 9F, EA A4: rows 63, 64 and 84),
 // IBM's ⅰ (past EUC-JP's 94 rows, and typed back as NEC's copy of it,
 // EE EF, which Shift_JIS lists first), and a pair that is no character.
 const name_case cases[] = {
@@ -28,6 +30,10 @@ const name_case cases[] = {
     {"\x83\x5C", "ソ", "\xA5\xBD", "?", true},
     {"\xB1X", "ｱX", "\x8E\xB1X", "?X", true},
     {"\x87\x40", "①", "\xAD\xA1", "?", true},
+    {"\x9F\xFC", "滌", "\xDE\xFE", "?", true},
+    {"\xE0\x40", "漾", "\xDF\xA1", "?", true},
+    {"\xE0\x9F", "燹", "\xE0\xA1", "?", true},
+    {"\xEA\xA4", "熙", "\xF4\xA6", "?", true},
     {"\xFA\x40", "ⅰ", "?", "?", false},
     {"\x85\x40", "?", "?", "?", false},
 };

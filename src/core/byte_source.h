@@ -44,6 +44,11 @@ class file_source final : public byte_source {
   os_file file_;
 };
 
+// Whether all `size` bytes at `offset` in `source` were read into `buffer`:
+// the formats' fields and tables, which a file cut short does not hold.
+bool read_whole(byte_source& source, void* buffer, std::size_t size,
+                std::int64_t offset);
+
 // Whether the `size` bytes at `offset` in `source` read back as `expected`.
 // How every write that its medium may lose is known to be written.
 bool reads_back(byte_source& source, const void* expected, std::size_t size,

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/big_endian.h"
+
 namespace {
 
 // Lines whose words are longer are no colour of any of the formats.
@@ -334,13 +336,6 @@ class byte_stream {
   bool unreadable_ = false;
 };
 
-unsigned long big_endian(const unsigned char* b, int n) {
-  unsigned long v = 0;
-  for (int i = 0; i < n; ++i)
-    v = v << 8 | b[i];
-  return v;
-}
-
 // An Adobe Swatch Exchange file, after its "ASEF": big-endian blocks, of
 // which the colour entries count and the groups' starts and ends do not.
 // Only RGB entries give the program's colours exactly; a level is the
@@ -350,21 +345,21 @@ list_outcome read_ase(byte_stream& in, file_colours& palette) {
   // format writes one.
   const list_outcome cut = {list_fault::not_a_colour, 0};
   unsigned char head[8];
-  if (!in.take(head, 8) || big_endian(head, 2) != 1) return cut;
-  unsigned long blocks = big_endian(head + 4, 4);
+  if (!in.take(head, 8) || be16(head) != 1) return cut;
+  unsigned long blocks = be32(head + 4);
   std::size_t count = 0;
   for (unsigned long b = 0; b < blocks; ++b) {
     unsigned char block[6];
     if (!in.take(block, 6)) return cut;
-    unsigned long length = big_endian(block + 2, 4);
-    if (big_endian(block, 2) != 1) {
+    unsigned long length = be32(block + 2);
+    if (be16(block) != 1) {
       if (!in.skip(length)) return cut;
       continue;
     }
     unsigned char name[2];
     unsigned char model[4];
     if (length < 6 || !in.take(name, 2)) return cut;
-    unsigned long name_bytes = 2 * big_endian(name, 2);
+    unsigned long name_bytes = 2UL * be16(name);
     if (length < 6 + name_bytes || !in.skip(name_bytes) || !in.take(model, 4))
       return cut;
     if (std::memcmp(model, "RGB ", 4) != 0) return {list_fault::not_rgb, 0};
@@ -374,8 +369,7 @@ list_outcome read_ase(byte_stream& in, file_colours& palette) {
       return cut;
     if (count == colours) return {list_fault::too_many, 0};
     for (std::size_t c = 0; c < 3; ++c) {
-      const auto bits =
-          static_cast<std::uint32_t>(big_endian(values + 4 * c, 4));
+      const std::uint32_t bits = be32(values + 4 * c);
       const list_fault f = swatch_level(bits, palette.bytes[3 * count + c]);
       if (f != list_fault::none) return {f, 0};
     }
@@ -465,7 +459,6 @@ list_outcome read_colour_list(os_file list, file_colours& palette) {
     }
     if (got < static_cast<long>(sizeof chunk)) break;
   }
-  if ((used > 0 || too_long) && !reader.take(line, used, too_long))
-    return reader.end();
+  if (used > 0 || too_long) reader.take(line, used, too_long);
   return reader.end();
 }

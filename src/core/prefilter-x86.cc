@@ -4,52 +4,21 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/pair_scan.h"
 #include "core/prefilter.h"
 #include "platform/simd.h"
 
-// The vector filters read the block two bytes at a time, at even offsets
-// from its start. Three bytes a b c that begin at an even offset put a b in
-// one such pair; at an odd offset, b c in the next. So a pair a b at offset
-// e gives the place e, a pair b c the place e - 1, and each load is tested
-// with two compares: half the loads of testing every offset for a b.
+// The vector filters test each load for the pairs of pair_scan.h.
 //
-// SSE2 and AVX2 read the block's last bytes with one last load of full
-// width, which ends at the block's end or one byte before it (an odd last
-// byte begins no three bytes), the bytes it shares with the load before
-// left out; AVX-512 with a masked load. So no narrower pass reads the tail
-// of every block, and a place found inside the wide loop is taken from the
-// loads' own masks.
+// SSE2 reads the block's last bytes with one last load of full width,
+// which ends at the block's end or one byte before it (an odd last byte
+// begins no three bytes), the bytes it shares with the load before left
+// out; AVX-512 with a masked load; AVX2 leaves what its rounds of 128
+// bytes do not cover (nothing, in a whole block of the scan's) to SSE2. So
+// no narrower pass reads the tail of every block, and a place found inside
+// the wide loop is taken from the loads' own masks.
 
 namespace {
-
-// The lowest place that the masks of the bytes from `at` give, bit k
-// standing for byte k (a pair sets both its bits): from `ab` the pair's own
-// offset, from `bc` the one before, unless that lies before the block.
-const unsigned char* first_place(const unsigned char* at, std::uint64_t ab,
-                                 std::uint64_t bc, const unsigned char* block) {
-  if (at == block) bc &= ~std::uint64_t{3};
-  const unsigned char* from_ab = ab ? at + __builtin_ctzll(ab) : nullptr;
-  const unsigned char* from_bc = bc ? at + __builtin_ctzll(bc) - 1 : nullptr;
-  if (!from_ab) return from_bc;
-  if (!from_bc) return from_ab;
-  return from_ab < from_bc ? from_ab : from_bc;
-}
-
-short pair(unsigned char low, unsigned char high) {
-  return static_cast<short>(low | high << 8);
-}
-
-// Pairs one at a time, from offset i, which is even: blocks too short for
-// a load.
-const unsigned char* find_in_pairs(const unsigned char* block, std::size_t i,
-                                   std::size_t n, const unsigned char* head) {
-  for (; i + 2 <= n; i += 2) {
-    if (block[i] == head[0] && block[i + 1] == head[1]) return block + i;
-    if (i > 0 && block[i] == head[1] && block[i + 1] == head[2])
-      return block + i - 1;
-  }
-  return nullptr;
-}
 
 // The start of the last load of `width` bytes, at an even offset, for a
 // block of n >= width bytes.
@@ -106,7 +75,6 @@ __attribute__((target("avx2"))) masks32 compare32(const unsigned char* at,
 
 __attribute__((target("avx2"))) const unsigned char* find_candidate_avx2(
     const unsigned char* block, std::size_t n, const unsigned char* head) {
-  if (n < 32) return find_candidate_sse2(block, n, head);
   const __m256i ab = _mm256_set1_epi16(pair(head[0], head[1]));
   const __m256i bc = _mm256_set1_epi16(pair(head[1], head[2]));
   std::size_t i = 0;
@@ -128,17 +96,11 @@ __attribute__((target("avx2"))) const unsigned char* find_candidate_avx2(
         return q;
     }
   }
-  for (; i + 32 <= n; i += 32) {
-    masks32 m = compare32(block + i, ab, bc);
-    if (m.ab | m.bc)
-      if (const unsigned char* q = first_place(block + i, m.ab, m.bc, block))
-        return q;
-  }
-  if (i + 2 > n) return nullptr;
-  std::size_t j = last_load(n, 32);
-  std::uint32_t unseen = ~std::uint32_t{0} << (i - j);
-  masks32 m = compare32(block + j, ab, bc);
-  return first_place(block + j, m.ab & unseen, m.bc & unseen, block);
+  // The last bytes, fewer than 128, from the pair before them, which the
+  // loop found none in: a pair b c that begins them still places a before.
+  if (i == n) return nullptr;
+  const std::size_t from = i == 0 ? 0 : i - 2;
+  return find_candidate_sse2(block + from, n - from, head);
 }
 
 // AVX-512's byte and word instructions, where the processor and the system

@@ -5,11 +5,6 @@
 #include "core/palette_file.h"
 #include "core/scan.h"
 
-bool is_dos_program(const unsigned char* head, std::size_t n) {
-  return n >= 2 && ((head[0] == 'M' && head[1] == 'Z') ||
-                    (head[0] == 'Z' && head[1] == 'M'));
-}
-
 target::~target() {
   close();
 }

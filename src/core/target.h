@@ -15,10 +15,6 @@
 
 constexpr char target_name[] = "VQ.EXE";
 
-// Whether bytes that begin with `head`, `n` of them, are a DOS program's,
-// as VQ.EXE is: MZ, or ZM. Such a file is never a disk.
-bool is_dos_program(const unsigned char* head, std::size_t n);
-
 // VQ.EXE for one run: the file that holds it, open; its bytes, each write
 // read back where the medium may lose one; the working block the scan
 // reads them through; and the subject its messages name (none: VQ.EXE in

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <set>
 
-#include "core/target.h"
 #include "image/fat_layout.h"
 #include "image/fat_volume.h"
 #include "image/floppy_formats.h"
@@ -150,8 +149,8 @@ bool add_logical_drives(byte_source& image, const disk_layout& d,
     if ((at + 1) * mbr::sector_size > d.size || !seen.insert(at).second ||
         seen.size() > mbr::most_records)
       return false;
-    if (image.read_at(s.data(), s.size(), d.data_at + at * mbr::sector_size) !=
-        static_cast<long>(s.size()))
+    if (!read_whole(image, s.data(), s.size(),
+                    d.data_at + at * mbr::sector_size))
       return false;
     if (!boot_signed(s.data())) return true;
     const unsigned char* drive = &s[mbr::entries];
@@ -165,6 +164,11 @@ bool add_logical_drives(byte_source& image, const disk_layout& d,
 }
 
 }  // namespace
+
+bool is_dos_program(const unsigned char* head, std::size_t n) {
+  return n >= 2 && ((head[0] == 'M' && head[1] == 'Z') ||
+                    (head[0] == 'Z' && head[1] == 'M'));
+}
 
 std::optional<disk_layout> read_disk_layout(byte_source& image,
                                             std::int64_t size) {
@@ -224,9 +228,7 @@ disk_volumes find_volumes(byte_source& image, const disk_layout& d) {
   disk_volumes found;
   std::vector<std::int64_t>& offsets = found.offsets;
   std::array<unsigned char, boot_sector_size> s{};
-  if (image.read_at(s.data(), s.size(), d.data_at) !=
-      static_cast<long>(s.size()))
-    return found;
+  if (!read_whole(image, s.data(), s.size(), d.data_at)) return found;
   if (!holds_pc98_ipl(s.data()) && starts_volume(image, d, s.data()) &&
       !partitioned(s.data(), d))
     return {{d.data_at}};
@@ -249,8 +251,7 @@ disk_volumes find_volumes(byte_source& image, const disk_layout& d) {
   // geometry, sectors from 0.
   if (d.sectors == 0 || d.heads == 0) return found;
   std::vector<unsigned char> table(d.sector_size);
-  if (image.read_at(table.data(), table.size(), d.data_at + d.sector_size) !=
-      static_cast<long>(table.size()))
+  if (!read_whole(image, table.data(), table.size(), d.data_at + d.sector_size))
     return found;
   for (std::size_t at = 0; at + pc98::entry_size <= table.size() &&
                            at < pc98::most_entries * pc98::entry_size;

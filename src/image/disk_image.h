@@ -6,6 +6,7 @@
 // and fields that agree with the file's size, or the size of a raw floppy),
 // never by its name; and where its FAT volumes begin.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -21,6 +22,10 @@ struct disk_layout {
   bool floppy = false;    // a floppy has no partition table
   std::int64_t size = 0;  // the disk's bytes: its geometry's, or the file's
 };
+
+// Whether bytes that begin with `head`, `n` of them, are a DOS program's,
+// as VQ.EXE is: MZ, or ZM. Such a file is never a disk.
+bool is_dos_program(const unsigned char* head, std::size_t n);
 
 // The disk in `image`, `size` bytes long, where its content shows one.
 std::optional<disk_layout> read_disk_layout(byte_source& image,

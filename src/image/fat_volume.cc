@@ -19,11 +19,6 @@ bool power_of_two(unsigned v) {
   return v && !(v & (v - 1));
 }
 
-bool read_whole(byte_source& image, void* buffer, std::size_t size,
-                std::int64_t at) {
-  return image.read_at(buffer, size, at) == static_cast<long>(size);
-}
-
 // Folders within folders no deeper than this: a volume that claims more is
 // damaged, or loops.
 constexpr int deepest = 32;

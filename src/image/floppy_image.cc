@@ -110,11 +110,6 @@ struct disk_pieces {
   }
 };
 
-bool read_whole(byte_source& image, void* buffer, std::size_t size,
-                std::int64_t at) {
-  return image.read_at(buffer, size, at) == static_cast<long>(size);
-}
-
 std::optional<disk_pieces> d88_disk(byte_source& image, std::int64_t size) {
   std::array<unsigned char, d88::header_size> h{};
   if (!read_whole(image, h.data(), h.size(), 0) ||

@@ -159,18 +159,6 @@ message failure_of(image_search s) {
   return message::no_such_file;
 }
 
-}  // namespace
-
-bool holds_target(byte_source& file, std::int64_t size) {
-  unsigned char head[2];
-  const long got = file.read_at(head, sizeof head, 0);
-  disk_container disk;
-  return (got > 0 && is_dos_program(head, static_cast<std::size_t>(got))) ||
-         disk.open(file, size) != disk_container::found::unknown;
-}
-
-namespace {
-
 // The extensions the emulators and disk tools of the PC-98 and the PC give
 // their disk images.
 constexpr const char* image_extensions[] = {

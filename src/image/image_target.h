@@ -80,10 +80,6 @@ class image_target {
   std::string damaged_folder_;
 };
 
-// Whether the file `file`, `size` bytes long, holds VQ.EXE as the studio
-// takes one: a DOS program, or a disk image that image_target reads.
-bool holds_target(byte_source& file, std::int64_t size);
-
 // What a file given to the studio is, by its content: a disk image that
 // image_target reads, a DOS program, or, though neither, a disk image all
 // the same, by a container's signature or, given one, by its name's

@@ -18,7 +18,7 @@ long mapped_source::read_at(void* buffer, std::size_t size,
     if (from == unreadable) return -1;
     if (from == hole)
       std::memset(out + done, 0, n);
-    else if (under_->read_at(out + done, n, from) != static_cast<long>(n))
+    else if (!read_whole(*under_, out + done, n, from))
       return -1;
     done += n;
   }

@@ -4,15 +4,9 @@
 #include <array>
 #include <cstring>
 
-namespace {
+#include "core/big_endian.h"
 
-// A VHD's integers are big-endian.
-std::uint32_t be32(const unsigned char* p) {
-  return static_cast<std::uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
-}
-std::uint64_t be64(const unsigned char* p) {
-  return static_cast<std::uint64_t>(be32(p)) << 32 | be32(p + 4);
-}
+namespace {
 
 // The footer, the file's last 512 bytes (a dynamic VHD keeps a copy at 0).
 namespace footer {
@@ -54,11 +48,6 @@ bool checksum_holds(const unsigned char* p, std::size_t size,
 
 bool version_1(const unsigned char* field) {
   return be32(field) >> 16 == 1;
-}
-
-bool read_whole(byte_source& image, void* buffer, std::size_t size,
-                std::int64_t at) {
-  return image.read_at(buffer, size, at) == static_cast<long>(size);
 }
 
 // The footer of `image`, where its last 512 bytes are a VHD's.
