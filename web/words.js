@@ -15,7 +15,7 @@ studio.words = (() => {
 
   const WORDS = {
     en: {
-      title: 'rid studio',
+      title: 'rid palette studio',
       intro: 'Install a 16-colour palette into VQ.EXE. Your files stay on this computer: nothing is sent anywhere.',
       other_language: '日本語',
       other_language_name: 'ja',
@@ -155,7 +155,7 @@ studio.words = (() => {
       joined: '. ',
     },
     ja: {
-      title: 'rid スタジオ',
+      title: 'rid パレットスタジオ',
       intro: 'VQ.EXE に 16 色のパレットを書き込みます。ファイルはこのコンピューターから外へは送られません。',
       other_language: 'English',
       other_language_name: 'en',
