@@ -14,7 +14,12 @@ constexpr std::size_t line_room = 256;
 constexpr std::size_t blank_run_kept = 2;
 constexpr std::size_t colours = palette_size / 3;
 
-enum class format { unknown, plain, gimp, jasc, paint_net };
+enum class format {
+  unknown,
+#define COLOUR_FORMAT(name, ...) name,
+#include "core/colour_formats.def"
+#undef COLOUR_FORMAT
+};
 enum class line_kind {
   colour,
   nothing,

@@ -160,11 +160,12 @@ message failure_of(image_search s) {
 }
 
 // The extensions the emulators and disk tools of the PC-98 and the PC give
-// their disk images.
+// their disk images: those of the kinds read, then of others.
 constexpr const char* image_extensions[] = {
-    "hdi", "nhd", "thd", "fdi", "d88", "d98", "88d", "98d",
-    "hdm", "xdf", "img", "ima", "dup", "hdd", "fdd", "nfd",
-    "dim", "dcp", "dcu", "vhd", "vfd", "slh", "tfd", "fim",
+#define IMAGE_KIND(name, ja, ...) __VA_ARGS__,
+#include "image/image_kinds.def"
+#undef IMAGE_KIND
+    "ima", "dup", "hdd", "fdd", "vfd", "slh", "tfd", "fim",
 };
 
 bool named_as_image(const std::string& name) {

@@ -935,6 +935,19 @@ async function drive(page, browserName, work, downloads) {
   const waitingInstall = await refuses('#install');
   check('while the choice waits, the slot says so and Install waits, downloading nothing',
     waitingSlot.startsWith('TWO.HDI: choose') && waitingInstall.ok, `${waitingSlot} ${waitingInstall.detail}`);
+  // On a phone, in either language, the choice asked for and the page's
+  // name break no word across lines.
+  for (const language of ['ja', 'en']) {
+    await page.setViewport({ width: 360, height: 900 });
+    if (await page.evaluate(() => document.documentElement.lang) !== language) {
+      await page.focus('#language');
+      await page.keyboard.press('Enter');
+    }
+    const broken = await page.evaluate(brokenWords, ['#exe-slot', 'h1']);
+    check(`at 360 px in ${language} the choice asked for and the page's name break no word`, broken.length === 0,
+      broken.join(' | '));
+  }
+  await page.setViewport({ width: 1280, height: 900 });
   await page.focus('#exe-choice button:nth-of-type(2)');
   await page.keyboard.press('Enter');
   await page.waitForFunction(() => document.getElementById('exe-choice').hidden &&
@@ -1051,6 +1064,35 @@ async function drive(page, browserName, work, downloads) {
 
 // The sample VQ.EXE with each sample palette: the page's files are the
 // native programs' to the byte.
+// The words, as Intl.Segmenter parts the page's language into them, that
+// the elements `selectors` name break across lines (each character's line
+// the top of its box).
+function brokenWords(selectors) {
+  const broken = [];
+  const words = new Intl.Segmenter(document.documentElement.lang, { granularity: 'word' });
+  for (const selector of selectors) {
+    const walker = document.createTreeWalker(document.querySelector(selector), NodeFilter.SHOW_TEXT);
+    for (let n = walker.nextNode(); n; n = walker.nextNode()) {
+      for (const { segment, index } of words.segment(n.data)) {
+        let top = null;
+        for (let i = index; i < index + segment.length; i++) {
+          const r = document.createRange();
+          r.setStart(n, i);
+          r.setEnd(n, i + 1);
+          const box = r.getBoundingClientRect();
+          if (!box.height) continue;
+          if (top !== null && box.top > top + box.height / 2) {
+            broken.push(`${selector}: "${segment}" in "${n.data}"`);
+            break;
+          }
+          top = box.top;
+        }
+      }
+    }
+  }
+  return broken;
+}
+
 async function compareWithNative(open, download, status) {
   if (!native) {
     skip('comparisons with the native programs', 'no NATIVE-BUILD-DIR given');
