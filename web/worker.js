@@ -75,9 +75,18 @@ studio.worker = (() => {
   // waiting behind the whole file.
   let work = null;
   const stopped = () => work !== null && work.cancelled;
+  // The page's tests' hold, { call, at, release }: the next call `call`
+  // waits once it has counted `at` bytes, its bar surely shown, until they
+  // let it go (hold, on the page).
+  let paused = null;
   function counted(bytes) {
     if (!work) return null;
     work.done += bytes;
+    if (paused && !paused.release && paused.call === work.call && work.done >= paused.at) {
+      self.postMessage({ ticket: work.ticket, progress: work.done });
+      self.postMessage({ ticket: work.ticket, held: work.done });
+      return new Promise((done) => { paused.release = done; });
+    }
     const now = performance.now();
     if (now - work.told < 100) return null;
     work.told = now;
@@ -262,14 +271,17 @@ studio.worker = (() => {
     },
     // Read by its reader (readSlices), which the page is asked for, the
     // file's reading and its hash overlap. Each slice comes as an event of
-    // its own, so a cancel is heard between them without a pause.
+    // its own, so a cancel is heard between them without a pause; each is
+    // taken after the one before, which a hold may keep waiting.
     sha256: () => new Promise((done, failed) => {
       const hash = studio.sha256();
       const ticket = work.ticket;
-      sliced = (data) => {
+      let taken = Promise.resolve();
+      const take = async (data) => {
+        if (!sliced) return;
         if (data instanceof Uint8Array) {
           hash.update(data);
-          counted(data.length);
+          await counted(data.length);
           if (!stopped()) {
             self.postMessage({ ticket, buffer: data.buffer }, [data.buffer]);
             return;
@@ -280,6 +292,7 @@ studio.worker = (() => {
         else if (data === null) done(hash.hex());
         else failed(new Error(data));
       };
+      sliced = (data) => { taken = taken.then(() => take(data)); };
       self.postMessage({ ticket, read: HASH_SLICE });
     }),
   };
@@ -290,14 +303,15 @@ studio.worker = (() => {
     let last = Promise.resolve();
     const cancelled = new Set();
     const answer = async ({ ticket, call, arg }) => {
-      work = { ticket, done: 0, told: 0, cancelled: cancelled.delete(ticket) };
+      work = { ticket, call, done: 0, told: 0, cancelled: cancelled.delete(ticket) };
       let said;
       try {
         said = work.cancelled ? {} : { result: await calls[call](arg) };
       } catch (error) {
         said = { error: String(error) };
       }
-      self.postMessage(work.cancelled ? { ticket, cancelled: true } : Object.assign({ ticket }, said));
+      // The bytes counted go with the answer, for the page's tests.
+      self.postMessage(Object.assign({ ticket, counted: work.done }, work.cancelled ? { cancelled: true } : said));
       work = null;
     };
     self.onmessage = (e) => {
@@ -305,6 +319,11 @@ studio.worker = (() => {
       // A slice of a hash that has ended is dropped.
       if (slice !== undefined) {
         if (sliced && work && work.ticket === ticket) sliced(slice);
+      } else if (call === 'hold') {
+        paused = { call: arg, at: e.data.at, release: null };
+      } else if (call === 'release') {
+        if (paused && paused.release) paused.release();
+        paused = null;
       } else if (call !== 'cancel') last = last.then(() => answer(e.data));
       else if (work && work.ticket === arg) work.cancelled = true;
       else cancelled.add(arg);
@@ -316,12 +335,20 @@ studio.worker = (() => {
   const workers = {};
   const waiting = new Map();
   let tickets = 0;
+  // The page's tests' hold of a call (hold, below).
+  let held = null;
   function made(name) {
     if (!workers[name]) {
       const url = URL.createObjectURL(new Blob([script], { type: 'text/javascript' }));
       const worker = new Worker(url);
       worker.onmessage = (e) => {
-        const { ticket, result, error, progress, cancelled, read, buffer } = e.data;
+        const { ticket, result, error, progress, cancelled, read, buffer, counted } = e.data;
+        if (held && e.data.held !== undefined) {
+          held.ticket = ticket;
+          held.heard(e.data.held);
+          return;
+        }
+        if (held && held.ticket === ticket && counted !== undefined) held.ended(counted);
         const asked = waiting.get(ticket);
         if (!asked) return;  // a slice's buffer after its hash
         const { done, failed, task } = asked;
@@ -359,6 +386,21 @@ studio.worker = (() => {
     }).finally(() => task && task.end());
   }
 
+  // A seam for the page's tests, which must know a bar is there when they
+  // press its Cancel, whatever the machine's speed: the next call `call`
+  // waits once it has counted `at` bytes, until `release`. `held` gives
+  // the bytes counted as it waits, `end` those counted by the time the
+  // call ended, so that a test can tell how far it went after a cancel.
+  function hold(call, at) {
+    const worker = made(call === 'sha256' ? 'hash' : 'core');
+    const h = { release: () => worker.postMessage({ call: 'release' }) };
+    h.held = new Promise((done) => { h.heard = done; });
+    h.end = new Promise((done) => { h.ended = done; });
+    held = h;
+    worker.postMessage({ call: 'hold', arg: call, at });
+    return h;
+  }
+
   // The file `blob` with `writes` made to it, built of its own slices.
   function written(blob, writes) {
     const parts = [];
@@ -375,5 +417,5 @@ studio.worker = (() => {
   // only the file's reading.
   const start = () => ['core', 'hash'].forEach(made);
 
-  return { read, write, serve, start, ask, written, inWorker: typeof document === 'undefined' };
+  return { read, write, serve, start, ask, hold, written, inWorker: typeof document === 'undefined' };
 })();
