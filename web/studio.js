@@ -266,8 +266,8 @@ studio.page = () => {
   async function decoded(file) {
     // Neko Project II saves BMP or GIF, DOSBox-X PNG: the kind tells their ways
     // of showing levels apart where the pixels cannot.
-    const head = new Uint8Array(await file.slice(0, 2).arrayBuffer());
-    const likely = (head[0] === 0x42 && head[1] === 0x4d) || (head[0] === 0x47 && head[1] === 0x49) ? 'k17' : 'dosbox_x';
+    const form = core.pictureForm(new Uint8Array(await file.slice(0, 8).arrayBuffer()));
+    const likely = form === 'bmp' || form === 'gif' ? 'k17' : 'dosbox_x';
     const bitmap = await createImageBitmap(file, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
     const canvas = document.createElement('canvas');
     canvas.width = bitmap.width;

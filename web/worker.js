@@ -163,21 +163,6 @@ studio.worker = (() => {
     return 1;
   }
 
-  // Each slice of `blob` in turn, to `use`; false as soon as it says so.
-  async function everySlice(blob, use) {
-    const bytes = stream(blob, 0, SLICE);
-    try {
-      for (let slice; (slice = await bytes.next(SLICE)).length;) {
-        if (!use(slice)) return false;
-        await counted(slice.length);
-        if (stopped()) return false;
-      }
-      return true;
-    } finally {
-      bytes.close();
-    }
-  }
-
   // The reader of a file to hash, a worker of its own for each, which the
   // page makes as the hash begins and ends as it ends; its slices and their
   // buffers go by the page to the hashing worker and back. (A worker that a
@@ -222,49 +207,25 @@ studio.worker = (() => {
   const readerUrl = () => readerSource ||
     (readerSource = URL.createObjectURL(new Blob([`${collecting}\n(${readSlices})()`], { type: 'text/javascript' })));
 
-  // Text: printable bytes, tabs, line ends and the escapes of a swatch.
-  const isText = (bytes) => bytes.every((b) => b >= 0x20 || b === 0x09 || b === 0x0a || b === 0x0d || b === 0x1b);
-
-  // A picture, by its signature: PNG, GIF, BMP or JPEG, whatever type the
-  // browser gives the file (Firefox gives a .RGB file image/x-rgb).
-  async function isPicture(blob) {
-    const head = new Uint8Array(await blob.slice(0, 8).arrayBuffer());
-    const starts = (...bytes) => bytes.every((b, i) => head[i] === b);
-    return starts(0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a) || starts(0x47, 0x49, 0x46, 0x38) ||
-      starts(0x42, 0x4d) || starts(0xff, 0xd8, 0xff);
-  }
-
-  // What a file is, by its content: the core's kind (a disk image, a DOS
-  // program, a disk image it does not read, `name` telling that too), else
-  // 'picture', else null (a palette or a list).
-  async function kindOf(blob, name) {
-    const kind = await holding(blob, (id) => core.kind(id, blob.size, name));
-    return kind || ((await isPicture(blob)) ? 'picture' : null);
-  }
-
   // Where the hash at work takes the slices of its file.
   let sliced = null;
 
   const core = studio.core;
   const calls = {
-    kind: ({ blob, name }) => kindOf(blob, name),
+    // What a file is, by its content, whatever type the browser gives it
+    // (Firefox gives a .RGB file image/x-rgb), `name` telling a disk image
+    // too: null for a palette or a list.
+    kind: ({ blob, name }) => holding(blob, (id) => core.kind(id, blob.size, name)),
     exe: ({ blob, name, choice }) => holding(blob, (id) => core.find(id, blob.size, choice, name)),
     // The writes are the patched file's difference from the one given.
     patch: ({ blob, name, rgb, choice }) => holding(blob, async (id, file) =>
       Object.assign(await core.patch(id, blob.size, choice, name, rgb), { writes: file.writes })),
-    // Told by content, whatever the name: text, or the one binary list
-    // (a swatch file, "ASEF" first), as rid-make reads a list, anything
-    // else as rid reads a palette file, except a file that is something
-    // else, told by its content alone, which is refused saying what it is.
-    // A file of 48 bytes is a palette whatever they are, as rid takes it.
+    // Read as the core says a file given as a palette is read, by its
+    // content whatever its name; `binary` for a palette file's bytes.
     async palette({ blob, name }) {
-      const head = new Uint8Array(await blob.slice(0, 4).arrayBuffer());
-      const swatches = String.fromCharCode(...head) === 'ASEF';
-      const binary = !swatches && !(await everySlice(blob, isText));
-      if (binary && blob.size !== 48) {
-        const kind = await kindOf(blob, '');
-        if (kind) return { refused: kind, binary };
-      }
+      const how = await holding(blob, (id) => core.paletteReading(id, blob.size));
+      if (how.refused) return { refused: how.refused, binary: true };
+      const binary = how.read === 'palette';
       const got = await holding(blob, (id) =>
         (binary ? core.readPalette(id, blob.size, name) : core.readList(id, blob.size, name)));
       return Object.assign(got, { binary });
