@@ -35,7 +35,7 @@ macro(add_programs)
   # to one `studio` and the last starts the page, or in its workers the
   # core's service.
   set(studio_scripts words colours core history screen sha256 worker view
-      picture-palette progress studio)
+      picture-palette progress drops install wiring studio)
   list(TRANSFORM studio_scripts PREPEND ${web}/)
   list(TRANSFORM studio_scripts APPEND .js)
   # SHELL: keeps CMake from merging the repeated option.

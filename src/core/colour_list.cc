@@ -479,11 +479,10 @@ bool read_colour_code(const char* code, unsigned char rgb[3]) {
   const std::size_t n = std::strlen(code);
   if (n > sizeof line) return false;
   std::memcpy(line, code, n);
+  // One word alone: a listing's line of three or four is no code.
   words w(line, n);
   const char* word;
   std::size_t size;
-  int n_words = 0;
-  while (w.next(word, size))
-    ++n_words;
-  return n_words == 1 && plain_line(line, n, rgb) == line_kind::colour;
+  const bool one = w.next(word, size) && !w.next(word, size);
+  return one && plain_line(line, n, rgb) == line_kind::colour;
 }

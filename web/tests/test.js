@@ -365,6 +365,16 @@ async function drive(page, browserName, work, downloads) {
     return { ok: disabled && offered === 0 && files.length === 0 && s.tone === 'bad' && s.text.trim() !== '',
       detail: JSON.stringify({ disabled, offered, files, message: s.text }) };
   }
+  // The downloads offered as `button`, pressed, is answered, the message
+  // emptied first.
+  async function offeredOnPress(button) {
+    const before = await offers();
+    await page.$eval('#message', (m) => m.replaceChildren());
+    await page.focus(button);
+    await page.keyboard.press('Enter');
+    await answered();
+    return (await offers()) - before;
+  }
   // Until the message, emptied or changed, holds the page's answer.
   const answered = () => page.waitForFunction(() => {
     const m = document.getElementById('message');
@@ -693,12 +703,7 @@ async function drive(page, browserName, work, downloads) {
   check('back to VQ.EXE\'s colours', same(await swatches(), expectSwatches(original)));
 
   // Installing the colours VQ.EXE holds already changes nothing, and says so.
-  let newOffers = await offers();
-  await page.$eval('#message', (m) => m.replaceChildren());
-  await page.focus('#install');
-  await page.keyboard.press('Enter');
-  await answered();
-  newOffers = (await offers()) - newOffers;
+  let newOffers = await offeredOnPress('#install');
   const unchanged = fs.readdirSync(downloads);
   unchanged.forEach((f) => fs.rmSync(path.join(downloads, f), { force: true }));
   s = await status();
@@ -852,12 +857,7 @@ async function drive(page, browserName, work, downloads) {
   // install into: the core says so of VQ.EXE, and nothing is downloaded.
   const gone = await open('#target-file', 'GONE.EXE', exe);
   fs.writeFileSync(gone, Buffer.alloc(10));
-  newOffers = await offers();
-  await page.$eval('#message', (m) => m.replaceChildren());
-  await page.focus('#install');
-  await page.keyboard.press('Enter');
-  await answered();
-  newOffers = (await offers()) - newOffers;
+  newOffers = await offeredOnPress('#install');
   const goneFiles = fs.readdirSync(downloads);
   goneFiles.forEach((f) => fs.rmSync(path.join(downloads, f), { force: true }));
   s = await status();
