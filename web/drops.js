@@ -6,9 +6,10 @@ studio.drops = (page) => {
   // Dropped files, by what each is, by content alone, never the browser's
   // type: VQ.EXE, a disk image or a picture as the core tells one, else a
   // palette. VQ.EXE first, so that a palette dropped with it is not
-  // replaced by its colours; pictures last, matched to its colours. Each answer shows in the section `at` where the files were
-  // dropped, where the user is looking. Busy from the drop on, while the
-  // core looks at each.
+  // replaced by its colours; pictures last, matched to its colours. Each
+  // answer shows in the section `at` where the files were dropped, where
+  // the user is looking. Busy from the drop on, while the core looks at
+  // each.
   function openFiles(files, at) {
     const list = [...files];
     const rank = { image: 0, program: 0, unknown_image: 0, picture: 2 };
