@@ -35,7 +35,7 @@ macro(add_programs)
   # to one `studio` and the last starts the page, or in its workers the
   # core's service.
   set(studio_scripts words colours core history screen sha256 worker view
-      picture-palette progress studio)
+      picture-palette progress drops install wiring studio)
   list(TRANSFORM studio_scripts PREPEND ${web}/)
   list(TRANSFORM studio_scripts APPEND .js)
   # SHELL: keeps CMake from merging the repeated option.
@@ -50,7 +50,8 @@ macro(add_programs)
       _studio_read_palette _studio_read_list _studio_listing
       _studio_message_name _studio_said _studio_succeeded _studio_paths
       _studio_brightest _studio_shown_level _studio_nearest_level
-      _studio_kind _studio_say _studio_sha256_start
+      _studio_kind _studio_palette_reading _studio_picture_form
+      _studio_colour_code _studio_say _studio_sha256_start
       _studio_sha256_update _studio_sha256_final)
   string(REPLACE ";" "," studio_exports "${studio_exports}")
   target_link_options(studio PRIVATE --shell-file ${web}/studio.html

@@ -11,8 +11,6 @@ studio.colours = (() => {
   const brightest = () => Module._studio_brightest();
   // A byte as 24-bit colour shows it.
   const shown = (v) => Module._studio_shown_level(v);
-  // The level nearest a 0-255 value, as rid-make takes one.
-  const nearest = (v) => Module._studio_nearest_level(v);
 
   // The colours as the text formats rid-make reads back into the same 48
   // bytes: each level written as it shows, which it takes back to the level.
@@ -39,14 +37,9 @@ studio.colours = (() => {
       const m = /^\s*(?:0x)?([0-9a-f]{1,2})\s*$/i.exec(text);
       return m ? parseInt(m[1], 16) : NaN;
     },
-    // A colour typed as a code: #rgb, each digit a level, or #rrggbb, each
-    // 0-255 value the nearest level.
-    typed(text) {
-      const t = text.trim().replace(/^#/, '');
-      if (/^[0-9a-f]{3}$/i.test(t)) return [...t].map((d) => parseInt(d, 16));
-      if (/^[0-9a-f]{6}$/i.test(t)) return [0, 2, 4].map((i) => nearest(parseInt(t.slice(i, i + 2), 16)));
-      return null;
-    },
+    // A colour typed as a code, read by the core as rid-make reads one in
+    // a list: its levels, or null.
+    typed: (text) => studio.core.colourCode(text),
     // The colours in one of FORMATS' kinds, or null where a value past the
     // brightest has no code.
     written(kind, name, colours) {

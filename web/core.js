@@ -58,6 +58,7 @@ studio.core = (() => {
     }
   }
 
+  const KINDS = [null, 'image', 'program', 'unknown_image', 'picture'];
   const number = (bytes, get) => new DataView(bytes.buffer)[get](0, true);
   // A name as the core takes one: UTF-8, ending in NUL.
   const cString = (text) => new TextEncoder().encode(text + '\0');
@@ -93,10 +94,27 @@ studio.core = (() => {
     },
     // What the file is, by its content and `name`: 'image' (a disk image
     // the core reads), 'program' (a DOS program), 'unknown_image' (a disk
-    // image of a kind it does not read), or null.
+    // image of a kind it does not read), 'picture', or null.
     async kind(id, size, name) {
       const r = await reading('studio_kind', [id, size], [cString(name)], []);
-      return [null, 'image', 'program', 'unknown_image'][r.result] || null;
+      return KINDS[r.result] || null;
+    },
+    // How the file is read as a palette: 'list' (text or a swatch file, as
+    // rid-make reads one, `swatches` telling the second), 'palette' (as rid
+    // reads a palette file), or refused as a kind of kind()'s.
+    async paletteReading(id, size) {
+      const r = await reading('studio_palette_reading', [id, size], [], []);
+      if (r.result <= 1) return { read: 'list', swatches: r.result === 1 };
+      return r.result === 2 ? { read: 'palette' } : { refused: KINDS[r.result - 2] };
+    },
+    // The form of a picture by its first bytes: 'png', 'gif', 'bmp',
+    // 'jpeg', or null.
+    pictureForm: (head) => [null, 'png', 'gif', 'bmp', 'jpeg'][call('studio_picture_form', [head.length], [head], []).result],
+    // A colour code typed alone, as rid-make reads one in a list: its
+    // levels, or null.
+    colourCode(text) {
+      const r = call('studio_colour_code', [], [cString(text)], [3]);
+      return r.result ? [...r.outputs[0]] : null;
     },
     listing: (rgb) => Module.UTF8ToString(call('studio_listing', [], [rgb], []).result),
     // The words of the message `name` said of `subject` (null: VQ.EXE

@@ -5,14 +5,18 @@
 studio.screen = (() => {
   'use strict';
 
-  const BRIGHTEST = 0x0f;
   const DIGITS = '0123456789ABCDEF';
+  // The program's levels are the core's (colours.js), asked once they are
+  // needed: this file is read before the core is ready.
+  const brightest = () => studio.colours.brightest();
 
-  // How an emulator widens a level of 0..15 to 8 bits. DOSBox-X goes through
-  // 6 bits, (c<<2)|(c>>2), then (v<<2)|(v>>4), and so meets k*17 only at
-  // levels 0, 5, 10 and 15.
+  // How an emulator widens a level of 0..15 to 8 bits: as the core shows a
+  // level, or as DOSBox-X does, through 6 bits, (c<<2)|(c>>2), then
+  // (v<<2)|(v>>4), which meets the core's only at levels 0, 5, 10 and 15.
   const TABLES = {
-    k17: Array.from({ length: 16 }, (_, k) => k * 17),
+    get k17() {
+      return Array.from({ length: 16 }, (_, k) => studio.colours.shown(k));
+    },
     dosbox_x: Array.from({ length: 16 }, (_, k) => {
       const six = (k << 2) | (k >> 2);
       return (six << 2) | (six >> 4);
@@ -22,12 +26,13 @@ studio.screen = (() => {
   const TABLE_NAMES = ['k17', 'dosbox_x'];
 
   // The 16 colours as 48 bytes of r, g, b under `table`; the program shows a
-  // level above 15 at full strength.
+  // level past the brightest at full strength.
   function shownColours(table, colours) {
     const values = TABLES[table];
     if (!values) throw new Error(`no table ${table}`);
     const shown = new Uint8Array(48);
-    for (let i = 0; i < 48; i++) shown[i] = values[Math.min(colours[i], BRIGHTEST)];
+    const top = brightest();
+    for (let i = 0; i < 48; i++) shown[i] = values[Math.min(colours[i], top)];
     return shown;
   }
 
@@ -88,8 +93,9 @@ studio.screen = (() => {
     const level = new Int8Array(256).fill(-1);
     TABLES[table].forEach((v, k) => { level[v] = k; });
     const indexOf = new Int8Array(4096).fill(-1);
+    const top = brightest();
     for (let k = 15; k >= 0; k--) {
-      const [r, g, b] = [0, 1, 2].map((c) => Math.min(colours[3 * k + c], BRIGHTEST));
+      const [r, g, b] = [0, 1, 2].map((c) => Math.min(colours[3 * k + c], top));
       indexOf[(r << 8) | (g << 4) | b] = k;
     }
     const indices = new Int8Array(n);

@@ -1,6 +1,7 @@
-// The page: its state, what the user's actions do, and the wiring of its
-// elements to them. In the page's workers the same script serves the core
-// instead (worker.js).
+// The page: its state and what the user's actions do, given to the parts
+// that route dropped files (drops.js), install (install.js) and wire the
+// page's elements to the actions (wiring.js). In the page's workers the
+// same script serves the core instead (worker.js).
 studio.page = () => {
   'use strict';
 
@@ -186,6 +187,10 @@ studio.page = () => {
       progress.start('read', file.name, file.size, ui.paletteFile));
   }
 
+  // A name as DOS takes one: up to 8 letters, digits, - or _, in upper
+  // case.
+  const dosName = (text) => text.replace(/[^A-Za-z0-9_-]/g, '').slice(0, 8).toUpperCase();
+
   // Colours the user loaded or edited, rather than a VQ.EXE's own as opened.
   function chosenColours() {
     return state.colours && !(state.original && same(state.colours, state.original));
@@ -245,8 +250,8 @@ studio.page = () => {
       view.showCore({ id: got.id, said: got.said, about: 'palette' });
       return;
     }
-    const base = file.name.replace(/\.[^.]*$/, '').replace(/[^A-Za-z0-9_-]/g, '').slice(0, 8);
-    if (named && base) ui.name.value = base.toUpperCase();
+    const base = dosName(file.name.replace(/\.[^.]*$/, ''));
+    if (named && base) ui.name.value = base;
     state.paletteOpened = { name: file.name, size: file.size };
     setColours(got.rgb);
     markKept();
@@ -266,8 +271,8 @@ studio.page = () => {
   async function decoded(file) {
     // Neko Project II saves BMP or GIF, DOSBox-X PNG: the kind tells their ways
     // of showing levels apart where the pixels cannot.
-    const head = new Uint8Array(await file.slice(0, 2).arrayBuffer());
-    const likely = (head[0] === 0x42 && head[1] === 0x4d) || (head[0] === 0x47 && head[1] === 0x49) ? 'k17' : 'dosbox_x';
+    const form = core.pictureForm(new Uint8Array(await file.slice(0, 8).arrayBuffer()));
+    const likely = form === 'bmp' || form === 'gif' ? 'k17' : 'dosbox_x';
     const bitmap = await createImageBitmap(file, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
     const canvas = document.createElement('canvas');
     canvas.width = bitmap.width;
@@ -300,35 +305,6 @@ studio.page = () => {
     view.showNote('screenshot_read', note, read.alike.length || note.blended ? '' : 'good');
   }
 
-  // Dropped files, by what each is, by content alone, never the browser's
-  // type: VQ.EXE or a disk image as the core tells one, else a picture by
-  // its signature, else a palette. VQ.EXE first, so that a palette dropped
-  // with it is not replaced by its colours; pictures last, matched to its
-  // colours. Each answer shows in the section `at` where the files were
-  // dropped, where the user is looking. Busy from the drop on, while the
-  // core looks at each.
-  function openFiles(files, at) {
-    const list = [...files];
-    const rank = { image: 0, program: 0, unknown_image: 0, picture: 2 };
-    const open = [(f) => openExe(f, -1, at), (f) => openPalette(f, true, at), (f) => openScreenshot(f, at)];
-    return busy(async () => {
-      const kinds = await Promise.all(list.map(async (f) => {
-        const kind = await ask('kind', { blob: f, name: f.name }).catch(() => null);
-        return kind in rank ? rank[kind] : 1;
-      }));
-      // Of several VQ.EXE, or several pictures, only the last is opened,
-      // and the answer says so.
-      const last = (kind) => list.filter((f, i) => kinds[i] === kind);
-      const order = list.map((f, i) => i).filter((i) => kinds[i] === 1 || last(kinds[i]).pop() === list[i])
-        .sort((a, b) => kinds[a] - kinds[b]);
-      for (const i of order) await open[kinds[i]](list[i]);
-      for (const kind of [0, 2]) {
-        const names = last(kind).map((f) => f.name);
-        if (names.length > 1) view.showAlso('several_dropped', { used: names[names.length - 1], names });
-      }
-    });
-  }
-
   function download(blob, name) {
     const url = URL.createObjectURL(blob);
     const a = document.createElement('a');
@@ -344,11 +320,11 @@ studio.page = () => {
   }
   const bytes = (b) => new Blob([b], { type: 'application/octet-stream' });
 
-  // The name typed, as a DOS name: up to 8 letters, digits, - or _, in
-  // upper case, with .RGB; whether it had to change more than that.
+  // The name typed, as a DOS name, with .RGB; whether it had to change
+  // more than that.
   function paletteName() {
     const typed = ui.name.value.trim().replace(/\.rgb$/i, '');
-    const base = typed.replace(/[^A-Za-z0-9_-]/g, '').slice(0, 8).toUpperCase();
+    const base = dosName(typed);
     return { name: (base || 'PALETTE') + '.RGB', changed: base !== typed.toUpperCase(), typed: ui.name.value.trim() };
   }
 
@@ -359,53 +335,11 @@ studio.page = () => {
     view.showNote('saved', 'ORIGINAL.RGB', 'good');
   }
 
-  // The installed VQ.EXE is made of the opened file's own slices around
-  // the bytes the core wrote: nothing of it is copied.
-  let installing = false;
   // The chooser that opens again a file changed since it was opened.
   let reopen = ui.targetFile;
   function changed(name, input) {
     reopen = input;
     view.showNote('changed', name, 'bad');
-  }
-  async function install() {
-    view.beside(ui.install);
-    if (state.choosing) return view.showNote('choose_first', state.choosing.file.name, 'bad');
-    if (!state.exe) return view.showNote('no_exe', null, 'bad');
-    // A second press while the first is at work would download twice.
-    if (installing) return;
-    installing = true;
-    try {
-      await installExe();
-    } finally {
-      installing = false;
-    }
-  }
-  async function installExe() {
-    // VQ.EXE's own colours were found as it opened.
-    const exe = state.exe;
-    const about = exe.path ? 'image' : 'exe';
-    if (same(state.colours, state.original)) return view.showNote('unchanged', exe.shown, 'bad');
-    let patched;
-    const task = progress.start('install', exe.name, exe.file.size, ui.install);
-    try {
-      patched = await ask('patch', { blob: exe.file, name: exe.name, rgb: Uint8Array.from(state.colours), choice: exe.choice },
-        task);
-    } catch (e) {
-      return unreadable(exe.path ? exe.shown : null, about, exe.name);
-    }
-    // Whatever the worker had done by then, nothing is offered.
-    if (task.cancelled) return view.showNote('cancelled_install', exe.name);
-    if (patched.changed) return changed(exe.name, ui.targetFile);
-    view.showCore({ id: patched.id, said: patched.said, about });
-    if (!core.succeeded(patched.id)) return;
-    const installed = studio.worker.written(exe.file, patched.writes);
-    download(installed, exe.name);
-    markOffered();
-    exe.installed = true;
-    exe.installedSha = null;
-    view.render();
-    hash(exe, installed, 'hash_installed', (sha) => { exe.installedSha = sha; });
   }
 
   function exportAs(kind, button) {
@@ -439,185 +373,16 @@ studio.page = () => {
     }
   }
 
-  function wire() {
-    ui.targetFile.addEventListener('change', () => {
-      if (ui.targetFile.files.length) openExe(ui.targetFile.files[0]);
-      ui.targetFile.value = '';
-    });
-    ui.paletteFile.addEventListener('change', () => {
-      if (ui.paletteFile.files.length) openPalette(ui.paletteFile.files[0]);
-      ui.paletteFile.value = '';
-    });
-    studio.picturePalette.wire({ input: $('picture-file'), decoded, note: view.showNote,
-      use(file, rgb, key) {
-        state.paletteOpened = { name: file.name, size: file.size };
-        setColours(rgb);
-        markKept();
-        view.showNote(key, file.name, 'good');
-      } });
-    ui.screenshotFile.addEventListener('change', () => {
-      if (ui.screenshotFile.files.length) openScreenshot(ui.screenshotFile.files[0]);
-      ui.screenshotFile.value = '';
-    });
-    window.addEventListener('beforeunload', (e) => {
-      if (!unsaved()) return;
-      e.preventDefault();
-      e.returnValue = '';
-    });
-    // A picked colour snaps to the nearest levels, as rid-make takes one.
-    ui.picker.addEventListener('input', (e) => {
-      const c = studio.colours.typed(e.target.value);
-      if (c && state.colours) setColour(state.selected, c, 'picker');
-    });
-    ui.picker.addEventListener('change', endEdit);
-
-    // The sample palettes, built in: one chosen opens as its file would.
-    const presets = $('presets');
-    Object.keys(RID_PRESETS).sort().forEach((name) => {
-      const option = document.createElement('option');
-      option.value = name;
-      option.textContent = name + '.RGB';
-      presets.appendChild(option);
-    });
-    presets.addEventListener('change', () => {
-      const hex = RID_PRESETS[presets.value];
-      if (!hex) return;
-      view.beside(presets);
-      openPalette(new File([Uint8Array.from(hex.match(/../g).map((h) => parseInt(h, 16)))], presets.value + '.RGB'));
-      presets.value = '';
-    });
-
-    // A list of colours pasted anywhere but into a field opens as a palette.
-    document.addEventListener('paste', (e) => {
-      const t = e.target;
-      if (t && (t.tagName === 'INPUT' || t.tagName === 'TEXTAREA')) return;
-      const text = e.clipboardData && e.clipboardData.getData('text/plain');
-      if (!text) return;
-      e.preventDefault();
-      openPalette(new File([text], words().pasted), false);
-    });
-    document.addEventListener('dragover', (e) => {
-      e.preventDefault();
-      document.body.classList.add('dragging');
-    });
-    document.addEventListener('dragleave', (e) => {
-      if (!e.relatedTarget) document.body.classList.remove('dragging');
-    });
-    document.addEventListener('drop', (e) => {
-      e.preventDefault();
-      document.body.classList.remove('dragging');
-      // Answered in the section dropped on; elsewhere, where the message is.
-      const at = (e.target instanceof Element && e.target.closest('section')) || ui.message;
-      if (e.dataTransfer && e.dataTransfer.files.length) openFiles(e.dataTransfer.files, at);
-    });
-
-    ui.swatches.addEventListener('keydown', (e) => {
-      // Up and down go a row, however many the width allows.
-      const top = ui.swatches.children[0].offsetTop;
-      const columns = [...ui.swatches.children].filter((b) => b.offsetTop === top).length;
-      const moves = { ArrowRight: 1, ArrowLeft: -1, ArrowDown: columns, ArrowUp: -columns };
-      if (e.key in moves) {
-        e.preventDefault();
-        select(Math.max(0, Math.min(15, state.selected + moves[e.key])), true);
-      } else if (e.key === 'Home' || e.key === 'End') {
-        e.preventDefault();
-        select(e.key === 'Home' ? 0 : 15, true);
-      }
-    });
-
-    // A drag is one step, and so is a run of arrow presses on one slider:
-    // the step ends when the slider is let go of, or left.
-    ui.ranges.forEach((el, c) => {
-      let keyed = false;
-      el.addEventListener('keydown', () => { keyed = true; });
-      el.addEventListener('pointerdown', () => {
-        keyed = false;
-        endEdit();
-      });
-      el.addEventListener('input', () => setChannel(c, el.value));
-      el.addEventListener('change', () => {
-        if (!keyed) endEdit();
-      });
-      el.addEventListener('blur', () => {
-        keyed = false;
-        endEdit();
-      });
-    });
-    ui.numbers.forEach((el, c) => {
-      el.addEventListener('input', () => {
-        const v = studio.colours.typedLevel(el.value);
-        if (!Number.isNaN(v)) setChannel(c, v);
-      });
-      el.addEventListener('change', () => {
-        endEdit();
-        view.render();
-      });
-    });
-
-    ui.undo.addEventListener('click', () => step('undo'));
-    ui.redo.addEventListener('click', () => step('redo'));
-    ui.revert.addEventListener('click', () => {
-      view.beside(ui.revert);
-      if (!state.original) return;
-      setColours(state.original);
-      view.showNote('reverted', null, 'good');
-    });
-    document.addEventListener('keydown', (e) => {
-      if (!(e.ctrlKey || e.metaKey) || e.altKey || !state.colours) return;
-      // A text field keeps its own undo.
-      if (e.target === ui.name) return;
-      const key = e.key.toLowerCase();
-      if (key === 'z' && !e.shiftKey) {
-        e.preventDefault();
-        step('undo');
-      } else if (key === 'y' || (key === 'z' && e.shiftKey)) {
-        e.preventDefault();
-        step('redo');
-      }
-    });
-
-    // The buttons are disabled while there is nothing to save; a click that
-    // comes anyway is refused rather than answered with an empty file.
-    ui.savePalette.addEventListener('click', () => {
-      view.beside(ui.savePalette);
-      if (!state.colours) return view.showNote('no_colours', null, 'bad');
-      const { name, changed, typed } = paletteName();
-      download(bytes(state.colours), name);
-      markOffered();
-      if (changed) view.showNote('saved_as', { name, typed }, 'good');
-      else view.showNote('saved', name, 'good');
-    });
-    ui.saveOriginal.addEventListener('click', () => saveOriginal(ui.saveOriginal));
-    ui.copy.addEventListener('click', copyListing);
-    const compare = $('compare');
-    const hold = (on) => {
-      if (state.comparing === on) return;
-      state.comparing = on;
-      compare.setAttribute('aria-pressed', String(on));
-      if (state.colours) view.renderScreen();
-    };
-    compare.addEventListener('pointerdown', () => hold(true));
-    ['pointerup', 'pointerleave', 'pointercancel', 'blur'].forEach((e) => compare.addEventListener(e, () => hold(false)));
-    compare.addEventListener('keydown', (e) => {
-      if (e.key === ' ' || e.key === 'Enter') hold(true);
-    });
-    compare.addEventListener('keyup', () => hold(false));
-    Object.entries(ui.exports).forEach(([kind, b]) => b.addEventListener('click', () => exportAs(kind, b)));
-    new ResizeObserver(() => view.fitScreen()).observe(ui.screen.parentElement);
-    ui.actualSize.addEventListener('click', () => {
-      state.actualSize = !state.actualSize;
-      ui.actualSize.setAttribute('aria-pressed', String(state.actualSize));
-      view.fitScreen();
-    });
-    ui.install.addEventListener('click', install);
-    ui.language.addEventListener('click', () => {
-      studio.words.choose(studio.words.lang === 'ja' ? 'en' : 'ja');
-      view.applyLanguage();
-      progress.applyLanguage();
-    });
-  }
-
-  wire();
+  // What the other parts of the page are given: the drop's routing
+  // (drops.js), the install (install.js) and the wiring (wiring.js).
+  const page = {
+    state, ui, view, progress, words, ask, busy, unsaved, markKept, markOffered, setColours, setColour, setChannel,
+    endEdit, step, select, openExe, openPalette, openScreenshot, decoded, download, bytes, paletteName, saveOriginal,
+    exportAs, copyListing, unreadable, changed, hash,
+  };
+  page.openFiles = studio.drops(page).openFiles;
+  page.install = studio.install(page);
+  studio.wire(page);
   studio.worker.start();
   view.showNote('waiting');
   view.applyLanguage();

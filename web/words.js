@@ -10,6 +10,9 @@ studio.words = (() => {
 
   // The emulators whose way of showing the levels a screenshot shows.
   const TABLES = { k17: 'Neko Project II', dosbox_x: 'DOSBox-X' };
+  // The brightest level the program shows, the core's, asked as a text
+  // is shown: this file is read before the core is ready.
+  const top = () => studio.colours.brightest();
   // A size as each language groups its digits: 1,474,560.
   const bytes = (n, locale) => n.toLocaleString(locale);
 
@@ -38,7 +41,9 @@ studio.words = (() => {
       open_hint: 'Or drop the files on this page. A palette is a 48-byte .RGB file or 16 colours: #rrggbb or #rgb lines, a GIMP, JASC or paint.net palette, an Adobe swatch file (.ase), or the colours as this page lists them.',
       waiting: 'Open VQ.EXE to begin, or a palette to look at it.',
       colours_heading: 'Colours',
-      over_hint: 'A value marked ! is above 15; the program shows it at full strength.',
+      get over_hint() {
+        return `A value marked ! is above ${top()}; the program shows it at full strength.`;
+      },
       edit_heading: 'Edit colour',
       edit_heading_after: '',
       red: 'Red', green: 'Green', blue: 'Blue',
@@ -91,14 +96,16 @@ studio.words = (() => {
       export_gpl: 'Download as a GIMP palette (.gpl)',
       export_pal: 'Download as a JASC palette (.pal)',
       export_hex: 'Download as a hex list (.hex)',
-      no_export: 'A value above 15 cannot be written as a colour code: download the palette itself instead.',
+      get no_export() {
+        return `A value above ${top()} cannot be written as a colour code: download the palette itself instead.`;
+      },
       listing_label: 'The colours as text',
       install: 'Install into VQ.EXE and download it',
       install_hint: 'The download is your VQ.EXE with the new colours, byte for byte what rid writes; put it in place of the old one. Opened from a disk image, it is the whole image, its VQ.EXE changed as rid-image changes it.',
       choose_target: (name) => `${name} holds more than one VQ.EXE. Choose the one to use:`,
       choose_button: (path) => `Use ${path}`,
       swatch: (k, r, g, b) => `Colour ${k}: red ${r}, green ${g}, blue ${b}`,
-      over_note: (names) => `${names} above 15: the program shows it at full strength. Changing it sets a level of 0 to 15.`,
+      over_note: (names) => `${names} above ${top()}: the program shows it at full strength. Changing it sets a level of 0 to ${top()}.`,
       opened_exe: (name) => `${name}: its 16 colours are shown. Edit them, then install.`,
       opened_exe_kept: (name) => `${name} is open; the colours you chose stay, ready to install. Its own are what "Back to VQ.EXE's colours" and ORIGINAL.RGB give.`,
       unchanged: (name) => `${name} already holds these colours: installing them would change nothing.`,
@@ -107,7 +114,7 @@ studio.words = (() => {
       copied: 'The listing is copied.',
       copy_selected: 'The listing is selected: press Ctrl+C to copy it.',
       saved: (name) => `${name} is offered for download. Once your browser has saved it, say so: until then, leaving the page asks first.`,
-      vga_levels: ({ name, max, over }) => `${name} holds values up to ${max}: it may be a VGA palette (0 to 63). The program shows 0 to 15, so in ${over} of its colours a channel above 15 shows at full strength (15). Its values are loaded as they are.`,
+      vga_levels: ({ name, max, over }) => `${name} holds values up to ${max}: it may be a VGA palette (0 to 63). The program shows 0 to ${top()}, so in ${over} of its colours a channel above ${top()} shows at full strength (${top()}). Its values are loaded as they are.`,
       divide_levels: 'Divide every value by 4',
       divided: 'Every value is divided by 4 (Undo brings back the ones before).',
       saved_as: ({ name, typed }) => `"${typed}" cannot be a DOS file name, so ${name} is offered for download: a name is up to 8 letters, digits, - or _.`,
@@ -178,7 +185,9 @@ studio.words = (() => {
       open_hint: 'ファイルをこのページにドロップしても開けます。パレットは 48 バイトの .RGB ファイルか、16 色を書いたファイル (#rrggbb や #rgb の行、GIMP、JASC、paint.net のパレット、Adobe の .ase スウォッチファイル、このページが一覧にした色) です。',
       waiting: 'まず VQ.EXE を開いてください。パレットだけを開いて見ることもできます。',
       colours_heading: '色',
-      over_hint: '! の付いた値は 15 より大きく、プログラムでは最大の強さ (15) で表示されます。',
+      get over_hint() {
+        return `! の付いた値は ${top()} より大きく、プログラムでは最大の強さ (${top()}) で表示されます。`;
+      },
       edit_heading: '色',
       edit_heading_after: ' を編集',
       red: '赤', green: '緑', blue: '青',
@@ -231,14 +240,16 @@ studio.words = (() => {
       export_gpl: 'GIMP のパレット (.gpl) でダウンロード',
       export_pal: 'JASC のパレット (.pal) でダウンロード',
       export_hex: '16 進数の一覧 (.hex) でダウンロード',
-      no_export: '15 より大きい値は色コードにできません。パレットそのものをダウンロードしてください。',
+      get no_export() {
+        return `${top()} より大きい値は色コードにできません。パレットそのものをダウンロードしてください。`;
+      },
       listing_label: 'テキストにした色',
       install: 'VQ.EXE に書き込んでダウンロード',
       install_hint: 'ダウンロードされるのは新しい色を書き込んだ VQ.EXE で、rid が書くものと 1 バイトも違いません。元の VQ.EXE と置き換えてください。ディスクイメージから開いたときは、rid-image と同じように中の VQ.EXE を書き換えたイメージ全体です。',
       choose_target: (name) => `${name} の中の VQ.EXE:`,
       choose_button: (path) => `${path} を使う`,
       swatch: (k, r, g, b) => `色 ${k}: 赤 ${r}、緑 ${g}、青 ${b}`,
-      over_note: (names) => `${names}は 15 より大きく、プログラムでは最大の強さ (15) で表示されます。変えると 0 から 15 の値になります。`,
+      over_note: (names) => `${names}は ${top()} より大きく、プログラムでは最大の強さ (${top()}) で表示されます。変えると 0 から ${top()} の値になります。`,
       opened_exe: (name) => `${name} の 16 色を表示しています。色を変えてから書き込んでください。`,
       opened_exe_kept: (name) => `${name} を開きました。選んだ色はそのままで、書き込めます。「VQ.EXE の色に戻す」と ORIGINAL.RGB は ${name} の元の色を使います。`,
       unchanged: (name) => `${name} は既にこの色です。書き込んでも何も変わりません。`,
@@ -247,7 +258,7 @@ studio.words = (() => {
       copied: '一覧をコピーしました。',
       copy_selected: '一覧を選択しました。Ctrl+C でコピーしてください。',
       saved: (name) => `${name} をダウンロードできるようにしました。ブラウザーが保存したら、下のボタンで知らせてください。それまではページを離れるときに確認します。`,
-      vga_levels: ({ name, max, over }) => `${name} には ${max} までの値があります。VGA のパレット (0 から 63) かもしれません。プログラムが表示するのは 0 から 15 なので、${over} 色で 15 を超えるチャンネルが最大 (15) で表示されます。値はそのまま読み込みました。`,
+      vga_levels: ({ name, max, over }) => `${name} には ${max} までの値があります。VGA のパレット (0 から 63) かもしれません。プログラムが表示するのは 0 から ${top()} なので、${over} 色で ${top()} を超えるチャンネルが最大 (${top()}) で表示されます。値はそのまま読み込みました。`,
       divide_levels: 'すべての値を 4 で割る',
       divided: 'すべての値を 4 で割りました (元に戻すと前の値に戻ります)。',
       saved_as: ({ name, typed }) => `「${typed}」は DOS のファイル名に使えないので、${name} としてダウンロードできます。使えるのは英数字と - _ の 8 文字までです。`,

@@ -75,9 +75,18 @@ studio.worker = (() => {
   // waiting behind the whole file.
   let work = null;
   const stopped = () => work !== null && work.cancelled;
+  // The page's tests' hold, { call, at, release }: the next call `call`
+  // waits once it has counted `at` bytes, its bar surely shown, until they
+  // let it go (hold, on the page).
+  let paused = null;
   function counted(bytes) {
     if (!work) return null;
     work.done += bytes;
+    if (paused && !paused.release && paused.call === work.call && work.done >= paused.at) {
+      self.postMessage({ ticket: work.ticket, progress: work.done });
+      self.postMessage({ ticket: work.ticket, held: work.done });
+      return new Promise((done) => { paused.release = done; });
+    }
     const now = performance.now();
     if (now - work.told < 100) return null;
     work.told = now;
@@ -154,21 +163,6 @@ studio.worker = (() => {
     return 1;
   }
 
-  // Each slice of `blob` in turn, to `use`; false as soon as it says so.
-  async function everySlice(blob, use) {
-    const bytes = stream(blob, 0, SLICE);
-    try {
-      for (let slice; (slice = await bytes.next(SLICE)).length;) {
-        if (!use(slice)) return false;
-        await counted(slice.length);
-        if (stopped()) return false;
-      }
-      return true;
-    } finally {
-      bytes.close();
-    }
-  }
-
   // The reader of a file to hash, a worker of its own for each, which the
   // page makes as the hash begins and ends as it ends; its slices and their
   // buffers go by the page to the hashing worker and back. (A worker that a
@@ -213,63 +207,42 @@ studio.worker = (() => {
   const readerUrl = () => readerSource ||
     (readerSource = URL.createObjectURL(new Blob([`${collecting}\n(${readSlices})()`], { type: 'text/javascript' })));
 
-  // Text: printable bytes, tabs, line ends and the escapes of a swatch.
-  const isText = (bytes) => bytes.every((b) => b >= 0x20 || b === 0x09 || b === 0x0a || b === 0x0d || b === 0x1b);
-
-  // A picture, by its signature: PNG, GIF, BMP or JPEG, whatever type the
-  // browser gives the file (Firefox gives a .RGB file image/x-rgb).
-  async function isPicture(blob) {
-    const head = new Uint8Array(await blob.slice(0, 8).arrayBuffer());
-    const starts = (...bytes) => bytes.every((b, i) => head[i] === b);
-    return starts(0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a) || starts(0x47, 0x49, 0x46, 0x38) ||
-      starts(0x42, 0x4d) || starts(0xff, 0xd8, 0xff);
-  }
-
-  // What a file is, by its content: the core's kind (a disk image, a DOS
-  // program, a disk image it does not read, `name` telling that too), else
-  // 'picture', else null (a palette or a list).
-  async function kindOf(blob, name) {
-    const kind = await holding(blob, (id) => core.kind(id, blob.size, name));
-    return kind || ((await isPicture(blob)) ? 'picture' : null);
-  }
-
   // Where the hash at work takes the slices of its file.
   let sliced = null;
 
   const core = studio.core;
   const calls = {
-    kind: ({ blob, name }) => kindOf(blob, name),
+    // What a file is, by its content, whatever type the browser gives it
+    // (Firefox gives a .RGB file image/x-rgb), `name` telling a disk image
+    // too: null for a palette or a list.
+    kind: ({ blob, name }) => holding(blob, (id) => core.kind(id, blob.size, name)),
     exe: ({ blob, name, choice }) => holding(blob, (id) => core.find(id, blob.size, choice, name)),
     // The writes are the patched file's difference from the one given.
     patch: ({ blob, name, rgb, choice }) => holding(blob, async (id, file) =>
       Object.assign(await core.patch(id, blob.size, choice, name, rgb), { writes: file.writes })),
-    // Told by content, whatever the name: text, or the one binary list
-    // (a swatch file, "ASEF" first), as rid-make reads a list, anything
-    // else as rid reads a palette file, except a file that is something
-    // else, told by its content alone, which is refused saying what it is.
-    // A file of 48 bytes is a palette whatever they are, as rid takes it.
+    // Read as the core says a file given as a palette is read, by its
+    // content whatever its name; `binary` for a palette file's bytes.
     async palette({ blob, name }) {
-      const head = new Uint8Array(await blob.slice(0, 4).arrayBuffer());
-      const swatches = String.fromCharCode(...head) === 'ASEF';
-      const binary = !swatches && !(await everySlice(blob, isText));
-      if (binary && blob.size !== 48) {
-        const kind = await kindOf(blob, '');
-        if (kind) return { refused: kind, binary };
-      }
+      const how = await holding(blob, (id) => core.paletteReading(id, blob.size));
+      if (how.refused) return { refused: how.refused, binary: true };
+      const binary = how.read === 'palette';
       const got = await holding(blob, (id) =>
         (binary ? core.readPalette(id, blob.size, name) : core.readList(id, blob.size, name)));
       return Object.assign(got, { binary });
     },
     // Read by its reader (readSlices), which the page is asked for, the
     // file's reading and its hash overlap. Each slice comes as an event of
-    // its own, so a cancel is heard between them without a pause.
+    // its own, so a cancel is heard between them without a pause; each is
+    // taken after the one before, which a hold may keep waiting.
     sha256: () => new Promise((done, failed) => {
       const hash = studio.sha256();
       const ticket = work.ticket;
-      sliced = (data) => {
+      let taken = Promise.resolve();
+      const take = async (data) => {
+        if (!sliced) return;
         if (data instanceof Uint8Array) {
           hash.update(data);
-          counted(data.length);
+          await counted(data.length);
           if (!stopped()) {
             self.postMessage({ ticket, buffer: data.buffer }, [data.buffer]);
             return;
@@ -280,6 +253,7 @@ studio.worker = (() => {
         else if (data === null) done(hash.hex());
         else failed(new Error(data));
       };
+      sliced = (data) => { taken = taken.then(() => take(data)); };
       self.postMessage({ ticket, read: HASH_SLICE });
     }),
   };
@@ -290,14 +264,15 @@ studio.worker = (() => {
     let last = Promise.resolve();
     const cancelled = new Set();
     const answer = async ({ ticket, call, arg }) => {
-      work = { ticket, done: 0, told: 0, cancelled: cancelled.delete(ticket) };
+      work = { ticket, call, done: 0, told: 0, cancelled: cancelled.delete(ticket) };
       let said;
       try {
         said = work.cancelled ? {} : { result: await calls[call](arg) };
       } catch (error) {
         said = { error: String(error) };
       }
-      self.postMessage(work.cancelled ? { ticket, cancelled: true } : Object.assign({ ticket }, said));
+      // The bytes counted go with the answer, for the page's tests.
+      self.postMessage(Object.assign({ ticket, counted: work.done }, work.cancelled ? { cancelled: true } : said));
       work = null;
     };
     self.onmessage = (e) => {
@@ -305,6 +280,11 @@ studio.worker = (() => {
       // A slice of a hash that has ended is dropped.
       if (slice !== undefined) {
         if (sliced && work && work.ticket === ticket) sliced(slice);
+      } else if (call === 'hold') {
+        paused = { call: arg, at: e.data.at, release: null };
+      } else if (call === 'release') {
+        if (paused && paused.release) paused.release();
+        paused = null;
       } else if (call !== 'cancel') last = last.then(() => answer(e.data));
       else if (work && work.ticket === arg) work.cancelled = true;
       else cancelled.add(arg);
@@ -316,12 +296,20 @@ studio.worker = (() => {
   const workers = {};
   const waiting = new Map();
   let tickets = 0;
+  // The page's tests' hold of a call (hold, below).
+  let held = null;
   function made(name) {
     if (!workers[name]) {
       const url = URL.createObjectURL(new Blob([script], { type: 'text/javascript' }));
       const worker = new Worker(url);
       worker.onmessage = (e) => {
-        const { ticket, result, error, progress, cancelled, read, buffer } = e.data;
+        const { ticket, result, error, progress, cancelled, read, buffer, counted } = e.data;
+        if (held && e.data.held !== undefined) {
+          held.ticket = ticket;
+          held.heard(e.data.held);
+          return;
+        }
+        if (held && held.ticket === ticket && counted !== undefined) held.ended(counted);
         const asked = waiting.get(ticket);
         if (!asked) return;  // a slice's buffer after its hash
         const { done, failed, task } = asked;
@@ -359,6 +347,21 @@ studio.worker = (() => {
     }).finally(() => task && task.end());
   }
 
+  // A seam for the page's tests, which must know a bar is there when they
+  // press its Cancel, whatever the machine's speed: the next call `call`
+  // waits once it has counted `at` bytes, until `release`. `held` gives
+  // the bytes counted as it waits, `end` those counted by the time the
+  // call ended, so that a test can tell how far it went after a cancel.
+  function hold(call, at) {
+    const worker = made(call === 'sha256' ? 'hash' : 'core');
+    const h = { release: () => worker.postMessage({ call: 'release' }) };
+    h.held = new Promise((done) => { h.heard = done; });
+    h.end = new Promise((done) => { h.ended = done; });
+    held = h;
+    worker.postMessage({ call: 'hold', arg: call, at });
+    return h;
+  }
+
   // The file `blob` with `writes` made to it, built of its own slices.
   function written(blob, writes) {
     const parts = [];
@@ -375,5 +378,5 @@ studio.worker = (() => {
   // only the file's reading.
   const start = () => ['core', 'hash'].forEach(made);
 
-  return { read, write, serve, start, ask, written, inWorker: typeof document === 'undefined' };
+  return { read, write, serve, start, ask, hold, written, inWorker: typeof document === 'undefined' };
 })();

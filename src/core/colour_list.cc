@@ -440,7 +440,7 @@ list_outcome read_colour_list(os_file list, file_colours& palette) {
   for (;;) {
     long got = read_next(list, chunk, sizeof chunk);
     if (got < 0) return {list_fault::unreadable, 0};
-    if (first && got >= 4 && std::memcmp(chunk, "ASEF", 4) == 0) {
+    if (first && is_swatch_file(chunk, static_cast<std::size_t>(got))) {
       byte_stream in(list, chunk + 4, static_cast<std::size_t>(got) - 4);
       list_outcome o = read_ase(in, palette);
       return in.unreadable() ? list_outcome{list_fault::unreadable, 0} : o;
@@ -466,4 +466,21 @@ list_outcome read_colour_list(os_file list, file_colours& palette) {
   }
   if (used > 0 || too_long) reader.take(line, used, too_long);
   return reader.end();
+}
+
+bool is_swatch_file(const char* head, std::size_t n) {
+  return n >= 4 && std::memcmp(head, "ASEF", 4) == 0;
+}
+
+bool read_colour_code(const char* code, unsigned char rgb[3]) {
+  char line[line_room];
+  const std::size_t n = std::strlen(code);
+  if (n > sizeof line) return false;
+  std::memcpy(line, code, n);
+  // One word alone: a listing's line of three or four is no code.
+  words w(line, n);
+  const char* word;
+  std::size_t size;
+  const bool one = w.next(word, size) && !w.next(word, size);
+  return one && plain_line(line, n, rgb) == line_kind::colour;
 }

@@ -12,6 +12,7 @@
 // ends, a UTF-8 byte-order mark, blank lines and blanks around a colour,
 // however many, are all taken.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/messages.h"
@@ -42,6 +43,15 @@ list_outcome read_colour_list(os_file list, file_colours& palette);
 // NaN, too_large past 1. Told from the bits alone, as DOS has no maths
 // library and need have no floating-point unit.
 list_fault swatch_level(std::uint32_t bits, unsigned char& level);
+
+// Whether the `n` bytes that begin a file are a swatch file's signature:
+// read_colour_list then reads it as one.
+bool is_swatch_file(const char* head, std::size_t n);
+
+// A colour code typed alone, as a list's line holds one: "#rgb", each digit
+// a level, or "#rrggbb" or "rrggbb", each value the nearest level; false
+// for anything else.
+bool read_colour_code(const char* code, unsigned char rgb[3]);
 
 // The message a fault other than none is reported with.
 message refusal_of(list_fault fault);

@@ -1,8 +1,9 @@
 // The palette studio's entry points: the page's worker calls these with the
 // files the user opened, by the script's id, size and name, and the core
 // does with them what the programs do with files on disk. The page keeps
-// no rule of its own: which file is VQ.EXE, what a message says and how a
-// level shows are the core's.
+// no rule of its own: which file is VQ.EXE, how a file is read as a
+// palette, what a picture is, what a message says, how a level shows and
+// what a colour code means are the core's.
 
 #include <emscripten.h>
 
@@ -90,10 +91,11 @@ class given_target {
       failure_ = outcome{message::no_memory};
       return;
     }
-    target_.take_holder(file_of(id, size));
+    const os_file file = file_of(id, size);
+    target_.take_holder(file);
     // A disk image of a kind the core does not know is refused as one,
     // never patched as though it were VQ.EXE itself.
-    file_source bytes(file_of(id, size));
+    file_source bytes(file);
     const plain_file plain = kind_of(bytes, static_cast<std::int64_t>(size),
                                      name) == file_kind::unknown_image
                                  ? plain_file::refused
@@ -112,6 +114,60 @@ class given_target {
   image_locator locator_;
   std::optional<outcome> failure_;
 };
+
+// A picture by its signature, whatever the file is named or typed: the
+// kinds the emulators save screenshots as.
+enum class picture_form { none, png, gif, bmp, jpeg };
+
+picture_form picture_of(const unsigned char* head, std::size_t n) {
+  const auto starts = [&](const char* signature, std::size_t length) {
+    return n >= length && std::memcmp(head, signature, length) == 0;
+  };
+  if (starts("\x89PNG\r\n\x1a\n", 8)) return picture_form::png;
+  if (starts("GIF8", 4)) return picture_form::gif;
+  if (starts("BM", 2)) return picture_form::bmp;
+  if (starts("\xff\xd8\xff", 3)) return picture_form::jpeg;
+  return picture_form::none;
+}
+
+// What the page takes a file to be, by its content and `name`: 0 none of
+// the kinds, 1 a disk image, 2 a DOS program, 3 a disk image of a kind the
+// core does not read (image_target.h's file_kind), 4 a picture.
+int kind_code(os_file file, double size, const char* name) {
+  file_source bytes(file);
+  const file_kind kind = kind_of(bytes, static_cast<std::int64_t>(size), name);
+  if (kind != file_kind::other) return static_cast<int>(kind);
+  unsigned char head[8];
+  const long got = read_at(file, head, sizeof head, 0);
+  return got > 0 && picture_of(head, static_cast<std::size_t>(got)) !=
+                        picture_form::none
+             ? 4
+             : 0;
+}
+
+// Text as a list is written: printable bytes, tabs, line ends and the
+// escapes of rid-show's swatches.
+bool is_text(const unsigned char* bytes, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char b = bytes[i];
+    if (b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != 0x1b)
+      return false;
+  }
+  return true;
+}
+
+// Whether all of `file` is text, read a slice at a time; false where it
+// cannot be read.
+bool all_text(os_file file, double size) {
+  static unsigned char slice[64 << 10];
+  for (std::int64_t at = 0; at < static_cast<std::int64_t>(size);) {
+    const long got = read_at(file, slice, sizeof slice, at);
+    if (got <= 0 || !is_text(slice, static_cast<std::size_t>(got)))
+      return false;
+    at += got;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -143,13 +199,39 @@ EMSCRIPTEN_KEEPALIVE int studio_patch(int exe, double size, int choice,
   return answer(patch_target(given.bytes(), colours_from(rgb)));
 }
 
-// What the file is, by its content and `name` (image_target.h's
-// file_kind): 0 none of the kinds, 1 a disk image, 2 a DOS program, 3 a
-// disk image of a kind the core does not read.
+// What the file is, by its content and `name`, as kind_code says.
 EMSCRIPTEN_KEEPALIVE int studio_kind(int file, double size, const char* name) {
-  file_source bytes(file_of(file, size));
-  return static_cast<int>(
-      kind_of(bytes, static_cast<std::int64_t>(size), name));
+  return kind_code(file_of(file, size), size, name);
+}
+
+// How a file given as a palette is read, told by its content whatever its
+// name: 0 as a list, as rid-make reads text; 1 as a swatch file, the one
+// binary list; 2 as a palette file, as rid reads one: 48 bytes whatever
+// they are, or any other bytes but those of something else, which is
+// refused as 2 + its kind_code (3 to 6). A file that cannot be read is
+// read as a palette file, which then says so.
+EMSCRIPTEN_KEEPALIVE int studio_palette_reading(int file, double size) {
+  const os_file f = file_of(file, size);
+  char head[4];
+  const long got = read_at(f, head, sizeof head, 0);
+  if (got > 0 && is_swatch_file(head, static_cast<std::size_t>(got))) return 1;
+  if (all_text(f, size)) return 0;
+  if (size == palette_size) return 2;
+  const int kind = kind_code(f, size, "");
+  return kind ? 2 + kind : 2;
+}
+
+// The form of the picture that begins with the `n` bytes `head`: 0 none,
+// 1 PNG, 2 GIF, 3 BMP, 4 JPEG.
+EMSCRIPTEN_KEEPALIVE int studio_picture_form(int n, const unsigned char* head) {
+  return static_cast<int>(picture_of(head, static_cast<std::size_t>(n)));
+}
+
+// A colour code typed alone, as rid-make reads one in a list: 1 with its
+// levels in `rgb`, else 0.
+EMSCRIPTEN_KEEPALIVE int studio_colour_code(const char* code,
+                                            unsigned char* rgb) {
+  return read_colour_code(code, rgb) ? 1 : 0;
 }
 
 // The paths found by the last call given a file as VQ.EXE, a line each, in

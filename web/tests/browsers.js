@@ -140,4 +140,43 @@ function axeFindings(page) {
     `${v.id} (${v.nodes.length}): ${v.nodes.slice(0, 2).map((n) => n.target.join(' ')).join(', ')}`));
 }
 
-module.exports = { BROWSERS, executable, launch, newPage, tally, check, skip, openPage, eachBrowser, axeFindings };
+// axe-core's findings at both ends of the width and in both languages,
+// each given to `each(width, language, violations)`; the page is left in
+// English. axe-core is put in the page first.
+async function axeEachWay(page, each) {
+  await page.evaluate(fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8'));
+  for (const [width, language] of [[1280, 'en'], [360, 'en'], [360, 'ja'], [1280, 'ja']]) {
+    await page.setViewport({ width, height: 900 });
+    if (await page.evaluate(() => document.documentElement.lang) !== language) {
+      await page.focus('#language');
+      await page.keyboard.press('Enter');
+    }
+    await each(width, language, await axeFindings(page));
+  }
+  await page.focus('#language');
+  await page.keyboard.press('Enter');
+}
+
+// Every download the page offers from now on, as its link is clicked:
+// `window.__offered` in the page, each { name, size }. Counted in the page,
+// a download that did not happen is known as soon as the page has
+// answered, and one that did by the size it has once written.
+function countOffers(page) {
+  return page.evaluateOnNewDocument(() => {
+    window.__offered = [];
+    const sizes = new Map();
+    const make = URL.createObjectURL;
+    URL.createObjectURL = (blob) => {
+      const url = make.call(URL, blob);
+      sizes.set(url, blob.size);
+      return url;
+    };
+    document.addEventListener('click', (e) => {
+      const a = e.target;
+      if (a instanceof HTMLAnchorElement && a.download) window.__offered.push({ name: a.download, size: sizes.get(a.href) });
+    }, true);
+  });
+}
+
+module.exports = { BROWSERS, executable, launch, newPage, tally, check, skip, openPage, eachBrowser, axeFindings, axeEachWay,
+  countOffers };

@@ -8,11 +8,10 @@
 const fs = require('fs');
 const path = require('path');
 const crypto = require('crypto');
-const { check, openPage, eachBrowser, axeFindings } = require('./browsers');
+const { check, openPage, eachBrowser, axeFindings, axeEachWay, countOffers } = require('./browsers');
 const { png, paletteBlock } = require('./images');
 
 const page_file = path.resolve(process.argv[2] || 'build-web/rid.html');
-const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
 const nearest = (v) => Math.floor((v + 8) / 17);
 
@@ -104,6 +103,7 @@ function sparseExe(work, name, size) {
 // ---- The page ------------------------------------------------------------
 
 async function drive(page, work, downloads) {
+  await countOffers(page);
   await openPage(page, page_file);
   // Every bar of long work the page shows, counted as it appears.
   await page.evaluate(() => {
@@ -175,14 +175,7 @@ async function drive(page, work, downloads) {
   await page.$eval('#to-hash', (e) => e.remove());
   check('200 hashes one after another all end', ended === 200, `hash ${ended + 1} never ended`);
 
-  await page.evaluate(fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8'));
-  for (const [width, language] of [[1280, 'en'], [360, 'en'], [360, 'ja'], [1280, 'ja']]) {
-    await page.setViewport({ width, height: 900 });
-    if (await page.evaluate(() => document.documentElement.lang) !== language) {
-      await page.focus('#language');
-      await page.keyboard.press('Enter');
-    }
-    const violations = await axeFindings(page);
+  await axeEachWay(page, async (width, language, violations) => {
     check(`axe-core finds no violation with the new controls at ${width} px in ${language}`, violations.length === 0,
       violations.join(' | '));
     const size = `${exe.length.toLocaleString('en')} ${language === 'ja' ? 'バイト' : 'bytes'}`;
@@ -192,9 +185,7 @@ async function drive(page, work, downloads) {
       const broken = await page.evaluate(brokenButtons);
       check(`at 360 px in ${language} no button's words break but at a space`, broken.length === 0, broken.join(' | '));
     }
-  }
-  await page.focus('#language');
-  await page.keyboard.press('Enter');
+  });
   await longWork(page, work, downloads, await page.$eval('#exe-slot', (e) => e.textContent));
 }
 
@@ -232,8 +223,13 @@ function brokenButtons() {
 
 // The bars of long work on large files: each with its total, in both
 // languages, and each cancelled, leaving the page as it was. `slot` is the
-// VQ.EXE open before.
+// VQ.EXE open before. Each work is held by the page's seam (worker.js's
+// hold) once it has read HELD bytes, so that its bar is there when Cancel
+// is pressed however fast or busy the machine; let go after the press, it
+// must stop at once, reading nothing more of the file but what it had in
+// hand, where going on would read it all.
 async function longWork(page, work, downloads, slot) {
+  const HELD = 64 << 20;
   const task = (kind) => `#progress .task[data-kind="${kind}"]`;
   const bar = (kind) => page.$eval(task(kind), (t) => {
     const p = t.querySelector('progress');
@@ -244,41 +240,45 @@ async function longWork(page, work, downloads, slot) {
   const message = () => page.$eval('#message', (m) => m.innerText);
   const exeSlot = () => page.$eval('#exe-slot', (e) => e.textContent);
   const colours = () => page.$$eval('#swatches .label', (els) => els.map((e) => e.textContent).join('|'));
-  // Presses the bar's Cancel by the keyboard and waits for the page's
-  // answer, `answered`: gives the bytes the bar showed (`at`) of `total`
-  // and whether the work stopped at once: in less than half the time it
-  // had taken since `since`, less than half done, when the rest would
-  // have taken longer.
-  async function cancel(kind, total, answered, since) {
-    const at = (await bar(kind)).value;
+  // The next `call` held, and the bytes read when it was.
+  const hold = (call) => page.evaluate((call, at) => { window.__hold = studio.worker.hold(call, at); }, call, HELD);
+  const held = () => page.evaluate(() => window.__hold.held);
+  // Presses the bar's Cancel by the keyboard, lets the work go once the
+  // bar has gone, and waits for the page's answer, `answered`: gives the
+  // bytes read when it was held (`at`) and when it ended (`end`), and
+  // whether it stopped at once: the bar gone, and not a slice (4 MiB) read
+  // past the hold, where the rest of `total` was there to read.
+  async function cancel(kind, total, answered) {
+    const at = await held();
     // A change of language redraws the bars: their Cancel is sought anew.
-    await page.waitForSelector(`${task(kind)} button`, { timeout: 10000 });
     await page.focus(`${task(kind)} button`);
-    const pressed = Date.now();
     await page.keyboard.press('Enter');
-    await page.waitForFunction(answered, { timeout: 30000 }).catch(() => {});
-    const took = Date.now() - pressed;
-    const gone = await page.$(task(kind)) === null;
-    return { at, took, before: pressed - since, promptly: gone && took < (pressed - since) / 2 && at < total / 2 };
+    await page.waitForFunction((selector) => !document.querySelector(selector), { timeout: 30000 }, task(kind));
+    await page.evaluate(() => window.__hold.release());
+    const end = await page.evaluate(() => window.__hold.end);
+    await page.waitForFunction(answered, { timeout: 30000 });
+    return { at, end, total, promptly: end - at < (4 << 20) && total - end > total / 2 };
   }
 
-  // Opening 2 GiB: a bar with its total, axe-core finding nothing to mend
-  // with it, and Cancel.
+  // Opening 2 GiB: a bar with its total and the bytes read, axe-core
+  // finding nothing to mend with it, and Cancel.
   const HUGE = 2 ** 31;
   const before = await colours();
-  const started = Date.now();
+  await hold('exe');
   await (await page.$('#target-file')).uploadFile(sparseExe(work, 'HUGE.EXE', HUGE));
-  await page.waitForSelector(task('read'), { timeout: 10000 });
+  await page.waitForSelector(task('read'), { timeout: 30000 });
+  const reached = await held();
+  await page.waitForFunction((selector, at) => document.querySelector(selector).value === at, { timeout: 30000 },
+    `${task('read')} progress`, reached);
   let b = await bar('read');
-  check('opening a large VQ.EXE shows a bar of its bytes, with their total, and says it has begun',
-    b.label === 'Reading HUGE.EXE' && b.max === HUGE && /^[\d,]+ of 2,147,483,648 bytes$/.test(b.text) &&
-    b.button === 'Cancel' && /^Reading HUGE.EXE, 2,147,483,648 bytes/.test(b.said), JSON.stringify(b));
+  check('opening a large VQ.EXE shows a bar of its bytes read, with their total, and says it has begun',
+    b.label === 'Reading HUGE.EXE' && b.max === HUGE && b.value === reached && reached >= HELD &&
+    b.text === `${reached.toLocaleString('en')} of 2,147,483,648 bytes` &&
+    b.button === 'Cancel' && /^Reading HUGE.EXE, 2,147,483,648 bytes/.test(b.said), JSON.stringify({ b, reached }));
   const violations = await axeFindings(page);
-  const stillThere = await page.$(task('read')) !== null;
-  check('axe-core finds no violation with the bar shown', stillThere && violations.length === 0,
-    stillThere ? violations.join(' | ') : 'the bar was gone before axe-core ended');
+  check('axe-core finds no violation with the bar shown', violations.length === 0, violations.join(' | '));
   let c = await cancel('read', HUGE, () => /cancelled/.test(document.getElementById('message').innerText) &&
-    !document.getElementById('message').hasAttribute('aria-busy'), started);
+    !document.getElementById('message').hasAttribute('aria-busy'));
   let said = await message();
   const focus = await page.evaluate(() => document.activeElement.id);
   check('Cancel stops the open at once: the page says so, and what was open stays', c.promptly &&
@@ -287,23 +287,25 @@ async function longWork(page, work, downloads, slot) {
 
   // Its SHA-256, cancelled: the slot says so.
   const LARGE = 2 ** 29;
+  await hold('sha256');
   await (await page.$('#target-file')).uploadFile(sparseExe(work, 'LARGE.EXE', LARGE));
   await page.waitForSelector(task('hash'), { timeout: 120000 });
-  const hashing = Date.now();
-  await page.waitForFunction((selector, most) => document.querySelector(selector).value >= most,
-    { timeout: 60000 }, `${task('hash')} progress`, LARGE / 8).catch(() => {});
-  c = await cancel('hash', LARGE, () => /cancelled/.test(document.getElementById('exe-slot').textContent), hashing);
+  c = await cancel('hash', LARGE, () => /cancelled/.test(document.getElementById('exe-slot').textContent));
   const hashed = await exeSlot();
   check('and its SHA-256 shows a bar, which Cancel stops at once: the slot says so', c.promptly &&
     /^LARGE.EXE: 536,870,912 bytes.*SHA-256 not worked out \(cancelled\)$/.test(hashed) &&
     /SHA-256 of LARGE.EXE was cancelled/.test(await page.$eval('#progress-said', (e) => e.textContent)),
     JSON.stringify({ ...c, hashed }));
 
-  // Installing into it, in Japanese too, cancelled: nothing is offered.
+  // Installing into it, in Japanese too, cancelled: nothing is offered,
+  // counted as the page offers it and in the download folder.
   await (await page.$('#palette-file')).uploadFile(path.join(__dirname, '..', '..', 'demo', 'palettes', 'SUNSET.RGB'));
   await page.waitForFunction(() => /SUNSET.RGB/.test(document.getElementById('message').innerText));
+  const offeredBefore = await page.evaluate(() => window.__offered.length);
+  await hold('patch');
   await page.click('#install');
-  await page.waitForSelector(task('install'), { timeout: 10000 });
+  await page.waitForSelector(task('install'), { timeout: 30000 });
+  await held();
   b = await bar('install');
   await page.click('#language');
   const ja = await bar('install');
@@ -311,13 +313,14 @@ async function longWork(page, work, downloads, slot) {
   check('installing shows a bar, in Japanese too', b.label === 'Installing the colours into LARGE.EXE' && b.max === LARGE &&
     ja.label === 'LARGE.EXE に色を書き込んでいます' && /^536,870,912 バイト中 [\d,]+ バイト$/.test(ja.text) &&
     ja.button === 'キャンセル', JSON.stringify({ b, ja }));
-  await cancel('install', LARGE, () => /cancelled/.test(document.getElementById('message').innerText), Date.now());
-  await sleep(1500);
+  c = await cancel('install', LARGE, () => /cancelled/.test(document.getElementById('message').innerText));
   said = await message();
+  const offered = await page.evaluate((n) => window.__offered.slice(n), offeredBefore);
   const files = fs.readdirSync(downloads);
-  check('cancelled, nothing is offered for download and the page says so', files.length === 0 &&
+  check('cancelled, the install stops at once, nothing is offered for download and the page says so', c.promptly &&
+    offered.length === 0 && files.length === 0 &&
     /Installing into LARGE.EXE was cancelled: nothing is offered/.test(said) && !(await page.$('#have-saved')) &&
-    !/installed copy/.test(await exeSlot()), JSON.stringify({ files, said }));
+    !/installed copy/.test(await exeSlot()), JSON.stringify({ ...c, offered, files, said }));
 }
 
 eachBrowser(page_file, (page, b) => drive(page, b.work, b.downloads)).then((code) => process.exit(code));

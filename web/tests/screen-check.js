@@ -8,7 +8,9 @@ const path = require('path');
 const vm = require('vm');
 
 const file = path.resolve(__dirname, '..', 'screen.js');
-const context = vm.createContext({ studio: {} });
+// The program's levels, which the page asks of the core, as it gives them.
+const levels = { brightest: () => 15, shown: (v) => (v <= 15 ? v * 17 : 255) };
+const context = vm.createContext({ studio: { colours: levels } });
 vm.runInContext(fs.readFileSync(file, 'utf8'), context, { filename: file });
 const screen = context.studio.screen;
 
@@ -70,7 +72,7 @@ check('the dosbox_x table is DOSBox-X\'s values', same(screen.TABLES.dosbox_x, D
   JSON.stringify(screen.TABLES.dosbox_x));
 check('the k17 table is k*17', same(screen.TABLES.k17, VALUES.k17), JSON.stringify(screen.TABLES.k17));
 check('screen.js defines studio.screen and nothing else',
-  same(Object.keys(context), ['studio']) && same(Object.keys(context.studio), ['screen']),
+  same(Object.keys(context), ['studio']) && same(Object.keys(context.studio), ['colours', 'screen']),
   JSON.stringify([Object.keys(context), Object.keys(context.studio)]));
 
 const bars = screen.bars();

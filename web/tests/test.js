@@ -10,7 +10,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { execFileSync } = require('child_process');
-const { tally, check, skip, openPage, eachBrowser, axeFindings } = require('./browsers');
+const { tally, check, skip, openPage, eachBrowser, axeFindings, axeEachWay, countOffers } = require('./browsers');
 
 const page_file = path.resolve(process.argv[2] || 'build-web/rid.html');
 // The native build (rid, rid-save, demo/VQ.EXE), to compare the page with.
@@ -234,6 +234,7 @@ async function drive(page, browserName, work, downloads) {
   });
   // Heard from before the page's first script on, as the console may not
   // carry every browser's report of a violation.
+  await countOffers(page);
   await page.evaluateOnNewDocument(() => {
     window.__violations = [];
     document.addEventListener('securitypolicyviolation', (e) =>
@@ -307,31 +308,33 @@ async function drive(page, browserName, work, downloads) {
   const offered = (button) => page.$eval(button, (b) => !b.disabled && b.offsetParent !== null);
   const installOffered = () => offered('#install');
   const partial = (f) => /\.(crdownload|part)$/.test(f);
-  // The one finished file in the download folder, taken out of it: Firefox
-  // makes an empty file of the name before it writes, so a file counts once
-  // it has bytes that stay as they are for a moment.
+  // The downloads the page has offered so far (countOffers).
+  const offers = () => page.evaluate(() => window.__offered.length);
+  // The one finished file in the download folder, taken out of it, once the
+  // page has offered it: Firefox makes an empty file of the name before it
+  // writes, so a file counts once it has all the bytes offered.
   async function downloaded(from) {
-    let last = '';
-    for (let waited = 0; waited < 15000; waited += 50) {
+    const offer = await page.waitForFunction(() => window.__offered.length && window.__offered[window.__offered.length - 1],
+      { timeout: 15000 }).then((h) => h.jsonValue(), () => null);
+    for (let waited = 0; offer && waited < 15000; waited += 50) {
       const files = fs.readdirSync(downloads);
       if (files.length === 1 && !partial(files[0])) {
         const file = path.join(downloads, files[0]);
-        const size = fs.statSync(file).size;
-        const seen = `${files[0]} ${size}`;
-        if (size > 0 && seen === last) {
+        if (fs.statSync(file).size === offer.size) {
           const bytes = fs.readFileSync(file);
           fs.rmSync(file);
           return { name: files[0], bytes };
         }
-        last = seen;
       }
       await sleep(50);
     }
-    throw new Error(`no download from ${from} (in the folder: ${fs.readdirSync(downloads).join(', ') || 'nothing'})`);
+    throw new Error(`no download from ${from} (offered: ${offer ? offer.name : 'nothing'}; in the folder: ` +
+      `${fs.readdirSync(downloads).join(', ') || 'nothing'})`);
   }
   async function download(button) {
     const stray = fs.readdirSync(downloads);
     if (stray.length) throw new Error(`downloads nobody asked for: ${stray.join(', ')}`);
+    await page.evaluate(() => { window.__offered.length = 0; });
     await page.focus(button);
     await page.keyboard.press('Enter');
     return downloaded(button);
@@ -339,8 +342,9 @@ async function drive(page, browserName, work, downloads) {
   // Whether `button` is disabled and, made pressable for the moment and
   // pressed, downloads nothing and says why (the message, emptied first,
   // shows a refusal). Out of sight it cannot take the focus, and is clicked
-  // instead. A download that came late would be found by the next one.
+  // instead.
   async function refuses(button) {
+    const before = await offers();
     const [disabled, focused] = await page.$eval(button, (b) => {
       const message = document.getElementById('message');
       message.replaceChildren();
@@ -353,12 +357,29 @@ async function drive(page, browserName, work, downloads) {
     if (focused) await page.keyboard.press('Enter');
     else await page.$eval(button, (b) => b.click());
     await page.$eval(button, (b, was) => { b.disabled = was; }, disabled);
-    await sleep(1000);
+    await answered();
     const files = fs.readdirSync(downloads);
     files.forEach((f) => fs.rmSync(path.join(downloads, f), { force: true }));
     const s = await status();
-    return { ok: disabled && files.length === 0 && s.tone === 'bad' && s.text.trim() !== '', detail: JSON.stringify({ disabled, files, message: s.text }) };
+    const offered = (await offers()) - before;
+    return { ok: disabled && offered === 0 && files.length === 0 && s.tone === 'bad' && s.text.trim() !== '',
+      detail: JSON.stringify({ disabled, offered, files, message: s.text }) };
   }
+  // The downloads offered as `button`, pressed, is answered, the message
+  // emptied first.
+  async function offeredOnPress(button) {
+    const before = await offers();
+    await page.$eval('#message', (m) => m.replaceChildren());
+    await page.focus(button);
+    await page.keyboard.press('Enter');
+    await answered();
+    return (await offers()) - before;
+  }
+  // Until the message, emptied or changed, holds the page's answer.
+  const answered = () => page.waitForFunction(() => {
+    const m = document.getElementById('message');
+    return !m.hasAttribute('aria-busy') && m.innerText.trim() !== '';
+  }, { timeout: 15000 });
 
   // The page's meanings are kinds of the core's messages, in both
   // languages alike, and a meaning of several wordings has the same ones in
@@ -682,15 +703,13 @@ async function drive(page, browserName, work, downloads) {
   check('back to VQ.EXE\'s colours', same(await swatches(), expectSwatches(original)));
 
   // Installing the colours VQ.EXE holds already changes nothing, and says so.
-  await page.focus('#install');
-  await page.keyboard.press('Enter');
-  await sleep(1000);
+  let newOffers = await offeredOnPress('#install');
   const unchanged = fs.readdirSync(downloads);
   unchanged.forEach((f) => fs.rmSync(path.join(downloads, f), { force: true }));
   s = await status();
   check('installing VQ.EXE\'s own colours downloads nothing and says nothing would change',
-    unchanged.length === 0 && s.tone === 'bad' && s.text.includes('VQ.EXE') && s.name !== 'rewritten',
-    JSON.stringify({ unchanged, text: s.text }));
+    newOffers === 0 && unchanged.length === 0 && s.tone === 'bad' && s.text.includes('VQ.EXE') && s.name !== 'rewritten',
+    JSON.stringify({ newOffers, unchanged, text: s.text }));
 
   // A palette opened before VQ.EXE stays: VQ.EXE's own colours become the
   // original.
@@ -701,16 +720,20 @@ async function drive(page, browserName, work, downloads) {
   // Two quick presses of Install download it once.
   const stray = fs.readdirSync(downloads);
   if (stray.length) throw new Error(`downloads nobody asked for: ${stray.join(', ')}`);
+  await page.evaluate(() => { window.__offered.length = 0; });
   await page.$eval('#install', (b) => {
     b.click();
     b.click();
   });
   const sure = await downloaded('#install');
-  await sleep(1500);
-  const twice = fs.readdirSync(downloads);
-  twice.forEach((f) => fs.rmSync(path.join(downloads, f), { force: true }));
+  // The install's answer shows once the first press has ended; the second
+  // was refused as it came.
+  await page.waitForFunction(() => document.getElementById('message').dataset.message === 'rewritten', { timeout: 15000 });
+  const twice = await page.evaluate(() => window.__offered.map((o) => o.name));
+  const left = fs.readdirSync(downloads);
+  left.forEach((f) => fs.rmSync(path.join(downloads, f), { force: true }));
   check('and installing then puts that palette in, two quick presses downloading it once', sure.bytes.equals(makeExe(sea)) &&
-    twice.length === 0, `${(await status()).text} ${twice.join(', ')}`);
+    twice.length === 1 && left.length === 0, `${(await status()).text} ${twice.join(', ')} ${left.join(', ')}`);
   await page.focus('#revert');
   await page.keyboard.press('Enter');
   check('and its own colours are the ones to go back to', same(await swatches(), expectSwatches(original)));
@@ -790,11 +813,9 @@ async function drive(page, browserName, work, downloads) {
     drop(new File([large], 'LARGE.EXE'));
     drop(new File([new Uint8Array(small)], 'SMALL.EXE'));
     const message = document.getElementById('message');
-    await new Promise((done) => setTimeout(done, 0));
     const busy = message.hasAttribute('aria-busy');
-    for (let waited = 0; message.hasAttribute('aria-busy') && waited < 10000; waited += 20)
+    for (let waited = 0; message.hasAttribute('aria-busy') && waited < 30000; waited += 20)
       await new Promise((done) => setTimeout(done, 20));
-    await new Promise((done) => setTimeout(done, 500));
     return { busy, text: message.innerText };
   }, [...makeExe(sea)]);
   check('of two VQ.EXE files dropped at once the last wins', same(await swatches(), expectSwatches(sea)) &&
@@ -836,9 +857,7 @@ async function drive(page, browserName, work, downloads) {
   // install into: the core says so of VQ.EXE, and nothing is downloaded.
   const gone = await open('#target-file', 'GONE.EXE', exe);
   fs.writeFileSync(gone, Buffer.alloc(10));
-  await page.focus('#install');
-  await page.keyboard.press('Enter');
-  await sleep(1000);
+  newOffers = await offeredOnPress('#install');
   const goneFiles = fs.readdirSync(downloads);
   goneFiles.forEach((f) => fs.rmSync(path.join(downloads, f), { force: true }));
   s = await status();
@@ -847,7 +866,7 @@ async function drive(page, browserName, work, downloads) {
     return b ? b.textContent : null;
   });
   check('installing into a VQ.EXE changed since it was opened says so, offers to open it again, downloading nothing',
-    goneFiles.length === 0 && s.tone === 'bad' && s.text.includes('GONE.EXE has changed since it was opened') &&
+    newOffers === 0 && goneFiles.length === 0 && s.tone === 'bad' && s.text.includes('GONE.EXE has changed since it was opened') &&
     again === 'Open it again…', JSON.stringify({ goneFiles, text: s.text, again }));
   await open('#target-file', 'VQ.EXE', exe);
   await page.$eval('#revert', (b) => b.click());
@@ -1030,18 +1049,8 @@ async function drive(page, browserName, work, downloads) {
     (await status()).text);
 
   // axe-core finds nothing to mend, at both ends and in both languages.
-  await page.evaluate(fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8'));
-  for (const [width, language] of [[1280, 'en'], [360, 'en'], [360, 'ja'], [1280, 'ja']]) {
-    await page.setViewport({ width, height: 900 });
-    if (await page.evaluate(() => document.documentElement.lang) !== language) {
-      await page.focus('#language');
-      await page.keyboard.press('Enter');
-    }
-    const violations = await axeFindings(page);
-    check(`axe-core finds no violation at ${width} px in ${language}`, violations.length === 0, violations.join(' | '));
-  }
-  await page.focus('#language');
-  await page.keyboard.press('Enter');
+  await axeEachWay(page, (width, language, violations) =>
+    check(`axe-core finds no violation at ${width} px in ${language}`, violations.length === 0, violations.join(' | ')));
   await page.setViewport({ width: 1280, height: 900 });
 
   await compareWithNative(open, download, status);
