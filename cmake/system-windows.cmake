@@ -5,6 +5,7 @@ set(platform_sources
   src/platform/win32/console.cc
   src/platform/win32/files.cc
   src/platform/win32/names.cc
+  src/platform/win32/started.cc
   src/platform/win32/wide.cc)
 set(entry_file src/platform/win32/main.cc)
 set(core_definitions WIN32_LEAN_AND_MEAN NOMINMAX)

@@ -10,6 +10,7 @@
 #include "programs/finish.h"
 
 void run_program(int argc, char* argv[]) {
+  finish_if_help(argc, argv, message::make_help);
   if (argc < 3) finish(message::make_usage);
   const char* list_name = argv[1];
   os_file list = open_to_read(list_name);
