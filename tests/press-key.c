@@ -1,79 +1,86 @@
-/* Waits for the program NAME.exe to show TEXT in the console window of its
-   own, as Explorer starts one, then prints what that window shows and
-   presses a key there, as its user would. Status 0 once the key is
-   pressed; 1 if the program ended, or never showed TEXT, first. A Windows
-   program, run through Wine by tests/wine-own-console.
+/* Runs a program as Explorer does, in a console window of its own, and
+   once that window shows TEXT, prints what it shows and presses a key
+   there, as its user would; then waits for the program to end and ends
+   with its status. Without TEXT it only waits for the end, no key
+   pressed. The window is made before the program starts and let go of as
+   it starts, so that the program is the only one attached to it, as from
+   Explorer; the window's handles, kept, still read and write it. A
+   Windows program, run through Wine by tests/wine-own-console.
 
-   usage: press-key NAME.exe TEXT */
+   usage: press-key [-c CODE-PAGE] [-t TEXT] COMMAND-LINE */
 #include <stdio.h>
 #include <stdlib.h>
 #include <wchar.h>
 #include <windows.h>
-#include <tlhelp32.h>
 
-/* The process of that name, once it runs; 0 until then. */
-static DWORD process_named(const wchar_t *name) {
-  DWORD pid = 0;
-  HANDLE all = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  PROCESSENTRY32W p = {sizeof p};
-  if (all == INVALID_HANDLE_VALUE) return 0;
-  for (BOOL more = Process32FirstW(all, &p); more && !pid;
-       more = Process32NextW(all, &p))
-    if (_wcsicmp(p.szExeFile, name) == 0) pid = p.th32ProcessID;
-  CloseHandle(all);
-  return pid;
+static HANDLE open_console(const wchar_t *name) {
+  SECURITY_ATTRIBUTES keep = {sizeof keep, NULL, FALSE};
+  return CreateFileW(name, GENERIC_READ | GENERIC_WRITE,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE, &keep, OPEN_EXISTING,
+                     0, NULL);
 }
 
-/* What the window shows, its lines' trailing spaces dropped. */
-static void screen(wchar_t *text, size_t size) {
-  HANDLE out = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
-                           OPEN_EXISTING, 0, NULL);
+/* What the window shows up to its cursor, each line's trailing spaces
+   dropped. */
+static void screen(HANDLE out, wchar_t *text, size_t size) {
   CONSOLE_SCREEN_BUFFER_INFO info;
   size_t used = 0;
   text[0] = 0;
-  if (out == INVALID_HANDLE_VALUE) return;
-  if (GetConsoleScreenBufferInfo(out, &info))
-    for (SHORT y = 0; y <= info.dwCursorPosition.Y; ++y) {
-      wchar_t line[512];
-      DWORD got = 0;
-      COORD at = {0, y};
-      DWORD width = info.dwSize.X < 512 ? (DWORD)info.dwSize.X : 512;
-      ReadConsoleOutputCharacterW(out, line, width, at, &got);
-      while (got > 0 && line[got - 1] == L' ') --got;
-      if (used + got + 2 >= size) break;
-      wmemcpy(text + used, line, got);
-      used += got;
-      text[used++] = L'\n';
-      text[used] = 0;
-    }
-  CloseHandle(out);
+  if (!GetConsoleScreenBufferInfo(out, &info)) return;
+  for (SHORT y = 0; y <= info.dwCursorPosition.Y; ++y) {
+    wchar_t line[512];
+    DWORD got = 0;
+    COORD at = {0, y};
+    DWORD width = info.dwSize.X < 512 ? (DWORD)info.dwSize.X : 512;
+    ReadConsoleOutputCharacterW(out, line, width, at, &got);
+    while (got > 0 && line[got - 1] == L' ') --got;
+    if (used + got + 2 >= size) break;
+    wmemcpy(text + used, line, got);
+    used += got;
+    text[used++] = L'\n';
+    text[used] = 0;
+  }
+}
+
+static void print(const wchar_t *text) {
+  int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, NULL, 0, NULL, NULL);
+  char *bytes = malloc(n);
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, bytes, n, NULL, NULL);
+  fputs(bytes, stdout);
+  fflush(stdout);
 }
 
 int wmain(int argc, wchar_t **argv) {
   static wchar_t text[65536];
-  DWORD pid = 0;
-  HANDLE process = NULL;
-  if (argc < 3) return 2;
+  const wchar_t *wanted = NULL;
+  UINT code_page = 0;
+  int first = 1;
+  for (; first + 1 < argc && argv[first][0] == L'-'; first += 2) {
+    if (wcscmp(argv[first], L"-t") == 0) wanted = argv[first + 1];
+    if (wcscmp(argv[first], L"-c") == 0) code_page = wcstoul(argv[first + 1], NULL, 10);
+  }
+  if (first >= argc) return 2;
+  /* The command line after the options, as this one was given it. */
+  const wchar_t *command = GetCommandLineW();
+  wchar_t *program_line = wcsstr(command, argv[first]);
+  if (!program_line) return 2;
+  if (program_line > command && program_line[-1] == L'"') --program_line;
   FreeConsole();
+  if (!AllocConsole()) return 2;
+  if (code_page) SetConsoleOutputCP(code_page);
+  HANDLE in = open_console(L"CONIN$"), out = open_console(L"CONOUT$");
+  STARTUPINFOW start = {sizeof start};
+  PROCESS_INFORMATION p;
+  if (!CreateProcessW(NULL, program_line, NULL, NULL, FALSE, CREATE_SUSPENDED,
+                      NULL, NULL, &start, &p))
+    return 2;
+  FreeConsole();
+  ResumeThread(p.hThread);
+  int pressed = 0;
   /* A minute at most: each step waits on the program, not on the time. */
-  for (int tries = 0; tries < 1200 && !process; ++tries) {
-    pid = process_named(argv[1]);
-    if (pid) process = OpenProcess(SYNCHRONIZE, FALSE, pid);
-    if (!process) Sleep(50);
-  }
-  if (!process) {
-    fputs("press-key: the program never ran\n", stderr);
-    return 1;
-  }
-  for (int tries = 0; tries < 1200 && !AttachConsole(pid); ++tries)
-    if (WaitForSingleObject(process, 50) == WAIT_OBJECT_0) break;
-  for (int tries = 0; tries < 1200; ++tries) {
-    screen(text, sizeof text / sizeof text[0]);
-    if (wcsstr(text, argv[2])) {
-      HANDLE in = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
-                              OPEN_EXISTING, 0, NULL);
+  for (int tries = 0; wanted && !pressed && tries < 1200; ++tries) {
+    screen(out, text, sizeof text / sizeof text[0]);
+    if (wcsstr(text, wanted)) {
       INPUT_RECORD key[2] = {{KEY_EVENT}, {KEY_EVENT}};
       DWORD put = 0;
       key[0].Event.KeyEvent.bKeyDown = TRUE;
@@ -82,16 +89,23 @@ int wmain(int argc, wchar_t **argv) {
       key[0].Event.KeyEvent.uChar.UnicodeChar = L' ';
       key[1] = key[0];
       key[1].Event.KeyEvent.bKeyDown = FALSE;
-      WriteConsoleInputW(in, key, 2, &put);
-      FreeConsole();
-      int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, NULL, 0, NULL, NULL);
-      char *bytes = malloc(n);
-      WideCharToMultiByte(CP_UTF8, 0, text, -1, bytes, n, NULL, NULL);
-      fputs(bytes, stdout);
-      return put == 2 ? 0 : 1;
+      pressed = WriteConsoleInputW(in, key, 2, &put) && put == 2;
+    } else if (WaitForSingleObject(p.hProcess, 50) == WAIT_OBJECT_0) {
+      break;
     }
-    if (WaitForSingleObject(process, 50) == WAIT_OBJECT_0) break;
   }
-  fputs("press-key: the program showed no such line\n", stderr);
-  return 1;
+  if (WaitForSingleObject(p.hProcess, 60000) != WAIT_OBJECT_0) {
+    fputs("press-key: the program did not end\n", stderr);
+    TerminateProcess(p.hProcess, 3);
+    return 3;
+  }
+  screen(out, text, sizeof text / sizeof text[0]);
+  print(text);
+  DWORD status = 1;
+  GetExitCodeProcess(p.hProcess, &status);
+  if (wanted && !pressed) {
+    fputs("press-key: the program ended before it showed that text\n", stderr);
+    return 3;
+  }
+  return (int)status;
 }
