@@ -21,12 +21,12 @@ static HANDLE open_console(const wchar_t *name) {
 }
 
 /* What the window shows up to its cursor, each line's trailing spaces
-   dropped. */
+   dropped; what it last showed where it can no longer be read. */
 static void screen(HANDLE out, wchar_t *text, size_t size) {
   CONSOLE_SCREEN_BUFFER_INFO info;
   size_t used = 0;
-  text[0] = 0;
   if (!GetConsoleScreenBufferInfo(out, &info)) return;
+  text[0] = 0;
   for (SHORT y = 0; y <= info.dwCursorPosition.Y; ++y) {
     wchar_t line[512];
     DWORD got = 0;
