@@ -9,8 +9,8 @@
 // its RGB entries' floats), told apart by their content. The listing's values
 // are the bytes as they are and #rgb's digits levels; a 0-255 value of the
 // others becomes the nearest level the program shows, v/17 rounded. CR LF line
-// ends, a UTF-8 byte-order mark, blank lines and blanks around a colour,
-// however many, are all taken.
+// ends, UTF-8 with or without a byte-order mark and UTF-16 (LE or BE) with
+// one, blank lines and blanks around a colour, however many, are all taken.
 
 #include <cstdint>
 
