@@ -477,8 +477,7 @@ class utf16_text {
     }
     unsigned long c = unit;
     if (unit >= 0xDC00 && unit < 0xE000)
-      c = high_ ? 0x10000 + ((high_ - 0xD800) << 10) + (unit - 0xDC00)
-                : 0xFFFD;
+      c = high_ ? 0x10000 + ((high_ - 0xD800) << 10) + (unit - 0xDC00) : 0xFFFD;
     high_ = 0;
     return utf8(c, out);
   }

@@ -14,9 +14,9 @@ namespace {
   // A window that closes as the program ends would take the message with
   // it.
   if (written && console_of_its_own())
-    wait_for_key(message_text(outcome{message::press_a_key},
-                              own_words_encoding())
-                     .head());
+    wait_for_key(
+        message_text(outcome{message::press_a_key}, own_words_encoding())
+            .head());
   // A standard output closed at the start fails the run: nobody saw the
   // outcome.
   bool seen = written && !output_was_closed();

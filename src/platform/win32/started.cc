@@ -50,7 +50,8 @@ std::string current_folder() {
 std::string program_folder() {
   std::wstring w(MAX_PATH, L'\0');
   for (;;) {
-    DWORD n = GetModuleFileNameW(nullptr, w.data(), static_cast<DWORD>(w.size()));
+    DWORD n =
+        GetModuleFileNameW(nullptr, w.data(), static_cast<DWORD>(w.size()));
     if (n == 0) return {};
     if (n < w.size()) {
       w.resize(n);
@@ -97,8 +98,7 @@ void wait_for_key(std::string_view line) {
     INPUT_RECORD record;
     DWORD got = 0;
     if (!ReadConsoleInputW(in, &record, 1, &got) || got == 0) return;
-    if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown)
-      return;
+    if (record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown) return;
   }
 }
 
