@@ -212,6 +212,8 @@ class list_reader {
   // One line, without its line feed; false once the outcome is known.
   bool take(char* line, std::size_t n, bool too_long) {
     ++line_number_;
+    line_ = line;
+    line_size_ = n;
     if (line_number_ == 1 && n >= 3 &&
         std::memcmp(line, "\xef\xbb\xbf", 3) == 0) {
       line += 3;
@@ -268,7 +270,7 @@ class list_reader {
         break;
     }
     if (count_ == colours) {
-      outcome_ = {list_fault::too_many, 0};
+      outcome_ = {list_fault::too_many, 0, {}};
       return false;
     }
     std::memcpy(&palette_.bytes[3 * count_++], rgb, 3);
@@ -282,12 +284,25 @@ class list_reader {
   }
 
  private:
+  // The line is quoted as ASCII, which every encoding of the messages
+  // holds: the file's own encoding is not known.
   bool fail(list_fault fault) {
-    outcome_ = {fault, line_number_};
+    outcome_ = {fault, line_number_, {}};
+    std::size_t from = 0, to = line_size_;
+    while (from < to && is_blank(line_[from]))
+      ++from;
+    while (to > from && (line_[to - 1] == '\r' || is_blank(line_[to - 1])))
+      --to;
+    for (std::size_t i = 0; from + i < to && i + 1 < quote_room; ++i) {
+      const char c = line_[from + i];
+      outcome_.text[i] = is_blank(c) ? ' ' : c > ' ' && c <= '~' ? c : '?';
+    }
     return false;
   }
 
   file_colours& palette_;
+  const char* line_ = nullptr;
+  std::size_t line_size_ = 0;
   format format_ = format::unknown;
   long jasc_header_ = 1;
   long line_number_ = 0;
