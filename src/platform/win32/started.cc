@@ -10,16 +10,6 @@
 
 namespace {
 
-std::string utf8(const std::wstring& w) {
-  if (w.empty()) return {};
-  int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()),
-                              nullptr, 0, nullptr, nullptr);
-  std::string s(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()),
-                      s.data(), n, nullptr, nullptr);
-  return s;
-}
-
 bool is_console(DWORD which) {
   DWORD mode;
   return GetConsoleMode(GetStdHandle(which), &mode) != 0;
@@ -42,7 +32,7 @@ std::string current_folder() {
   DWORD n = GetCurrentDirectoryW(0, nullptr);
   std::wstring w(n, L'\0');
   w.resize(GetCurrentDirectoryW(n, w.data()));
-  std::string s = utf8(w);
+  std::string s = narrow(w);
   if (!s.empty() && s.back() != '\\') s += '\\';
   return s;
 }
@@ -59,7 +49,7 @@ std::string program_folder() {
     }
     w.resize(w.size() * 2);
   }
-  return folder_of(utf8(w));
+  return folder_of(narrow(w));
 }
 
 }  // namespace
@@ -70,13 +60,14 @@ bool asks_for_help(const char* arg) {
 
 // Explorer, a shortcut and a drop give the program a console that it alone
 // is attached to. Wine gives one on a Unix terminal too, but without a
-// title, which every window of a console shows.
+// title, which every window of a console shows (a long one is cut short
+// here, which is enough to tell).
 bool console_of_its_own() {
   DWORD processes[2];
-  wchar_t title[2];
+  wchar_t title[1024];
   return GetConsoleProcessList(processes, 2) == 1 &&
          is_console(STD_INPUT_HANDLE) && is_console(STD_OUTPUT_HANDLE) &&
-         GetConsoleTitleW(title, 2) > 0;
+         GetConsoleTitleW(title, 1024) > 0;
 }
 
 // The console of a Japanese Windows is at code page 932: at any other the
