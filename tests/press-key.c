@@ -4,17 +4,20 @@
    with its status. Without TEXT it only waits for the end, no key
    pressed. The window is made before the program starts and let go of as
    it starts, so that the program is the only one attached to it, as from
-   Explorer; the window's handles, kept, still read and write it. A
-   Windows program, run through Wine by tests/wine-own-console.
+   Explorer; the window's handles, kept, still read and write it. -c sets
+   the window's code page; -i gives the program FILE as its standard input
+   in place of the window's. A Windows program, run through Wine by
+   tests/wine-own-console.
 
-   usage: press-key [-c CODE-PAGE] [-t TEXT] COMMAND-LINE */
+   usage: press-key [-c CODE-PAGE] [-i FILE] [-t TEXT] COMMAND-LINE */
 #include <stdio.h>
 #include <stdlib.h>
 #include <wchar.h>
 #include <windows.h>
 
+/* The window's CONIN$ or CONOUT$, or a file, for reading and writing. */
 static HANDLE open_console(const wchar_t *name) {
-  SECURITY_ATTRIBUTES keep = {sizeof keep, NULL, FALSE};
+  SECURITY_ATTRIBUTES keep = {sizeof keep, NULL, TRUE};
   return CreateFileW(name, GENERIC_READ | GENERIC_WRITE,
                      FILE_SHARE_READ | FILE_SHARE_WRITE, &keep, OPEN_EXISTING,
                      0, NULL);
@@ -52,12 +55,14 @@ static void print(const wchar_t *text) {
 
 int wmain(int argc, wchar_t **argv) {
   static wchar_t text[65536];
-  const wchar_t *wanted = NULL;
+  const wchar_t *wanted = NULL, *input = NULL;
   UINT code_page = 0;
   int first = 1;
   for (; first + 1 < argc && argv[first][0] == L'-'; first += 2) {
     if (wcscmp(argv[first], L"-t") == 0) wanted = argv[first + 1];
-    if (wcscmp(argv[first], L"-c") == 0) code_page = wcstoul(argv[first + 1], NULL, 10);
+    if (wcscmp(argv[first], L"-c") == 0)
+      code_page = wcstoul(argv[first + 1], NULL, 10);
+    if (wcscmp(argv[first], L"-i") == 0) input = argv[first + 1];
   }
   if (first >= argc) return 2;
   /* The command line after the options, as this one was given it. */
@@ -71,8 +76,13 @@ int wmain(int argc, wchar_t **argv) {
   HANDLE in = open_console(L"CONIN$"), out = open_console(L"CONOUT$");
   STARTUPINFOW start = {sizeof start};
   PROCESS_INFORMATION p;
-  if (!CreateProcessW(NULL, program_line, NULL, NULL, FALSE, CREATE_SUSPENDED,
-                      NULL, NULL, &start, &p))
+  if (input) {
+    start.dwFlags = STARTF_USESTDHANDLES;
+    start.hStdInput = open_console(input);
+    start.hStdOutput = start.hStdError = out;
+  }
+  if (!CreateProcessW(NULL, program_line, NULL, NULL, input != NULL,
+                      CREATE_SUSPENDED, NULL, NULL, &start, &p))
     return 2;
   FreeConsole();
   ResumeThread(p.hThread);
