@@ -4,5 +4,6 @@
 set(posix_platform_sources
   src/platform/posix/console.cc
   src/platform/posix/files.cc
-  src/platform/posix/names.cc)
+  src/platform/posix/names.cc
+  src/platform/posix/started.cc)
 set(posix_entry src/platform/posix/main.cc)

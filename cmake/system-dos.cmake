@@ -6,7 +6,8 @@
 set(platform_sources
   src/platform/dos/console.cc
   src/platform/dos/files.cc
-  src/platform/dos/names.cc)
+  src/platform/dos/names.cc
+  src/platform/dos/started.cc)
 set(entry_file src/platform/dos/main.cc)
 # DOS mounts its own disks: no rid-image, and none of its texts; its
 # messages are Shift_JIS, or romaji on a console that cannot show it.

@@ -5,6 +5,7 @@ set(platform_sources
   src/platform/win32/console.cc
   src/platform/win32/files.cc
   src/platform/win32/names.cc
+  src/platform/win32/started.cc
   src/platform/win32/wide.cc)
 set(entry_file src/platform/win32/main.cc)
 set(core_definitions WIN32_LEAN_AND_MEAN NOMINMAX)
@@ -12,15 +13,42 @@ set(core_definitions WIN32_LEAN_AND_MEAN NOMINMAX)
 set(simd_sources src/platform/win32/simd.cc)
 set(system_images ON)
 
+set(rid_description "Installs a 16-colour palette into VQ.EXE")
+set(rid-show_description "Shows the 16 colours of VQ.EXE or of a palette file")
+set(rid-save_description "Keeps the colours of VQ.EXE in a new palette file")
+set(rid-make_description "Makes a palette file from colours written as text")
+set(rid-image_description "Installs a palette into VQ.EXE inside a disk image")
+
 macro(add_programs)
+  enable_language(RC)
   foreach(program ${ARGN})
-    add_executable(${program} ${entry_file} src/programs/${program}.cc)
+    # The icon, version and manifest of src/platform/win32/program.rc, said of
+    # this program.
+    set(resources ${generated}/${program}.rc)
+    file(WRITE ${resources}.new
+      "#define PROGRAM ${program}\n"
+      "#define DESCRIPTION \"${${program}_description}\"\n"
+      "#define VERSION \"${PROJECT_VERSION}\"\n"
+      "#define VERSION_MAJOR ${PROJECT_VERSION_MAJOR}\n"
+      "#define VERSION_MINOR ${PROJECT_VERSION_MINOR}\n"
+      "#define VERSION_PATCH ${PROJECT_VERSION_PATCH}\n"
+      "#include \"program.rc\"\n")
+    configure_file(${resources}.new ${resources} COPYONLY)
+    add_executable(${program} ${entry_file} src/programs/${program}.cc
+                   ${resources})
+    target_include_directories(${program} PRIVATE
+      $<$<COMPILE_LANGUAGE:RC>:${PROJECT_SOURCE_DIR}/src/platform/win32>)
+    set_property(SOURCE ${resources} APPEND PROPERTY OBJECT_DEPENDS
+      ${PROJECT_SOURCE_DIR}/src/platform/win32/program.rc
+      ${PROJECT_SOURCE_DIR}/src/platform/win32/rid.ico
+      ${PROJECT_SOURCE_DIR}/src/platform/win32/rid.manifest)
     target_link_libraries(${program} PRIVATE ${${program}_libraries}
                           rid_programs)
     # wmain for UTF-16 arguments; the C and C++ runtimes linked in, so that
-    # each .exe needs no DLL beside it.
+    # each .exe needs no DLL beside it; no debug sections, which a user's
+    # .exe has no use for.
     if(MINGW)
-      target_link_options(${program} PRIVATE -municode -static)
+      target_link_options(${program} PRIVATE -municode -static -s)
     endif()
   endforeach()
 endmacro()
@@ -31,8 +59,11 @@ macro(install_programs)
   # Notepad shows as it is, Japanese included, whatever the system's code
   # page.
   text_file(windows_readme README.TXT doc/README.WIN UTF-8 ON)
+  # So is the Japanese README, as a .txt file, which Notepad opens.
+  text_file(windows_readme_ja README.ja.txt README.ja.md UTF-8 ON)
   install(TARGETS ${ARGN} RUNTIME DESTINATION .)
-  install(FILES ${PROJECT_BINARY_DIR}/README.TXT README.md README.ja.md LICENSE
+  install(FILES ${PROJECT_BINARY_DIR}/README.TXT
+          ${PROJECT_BINARY_DIR}/README.ja.txt README.md LICENSE
           DESTINATION .)
   install(FILES ${sample_palettes} DESTINATION palettes)
   install(FILES ${pictures} DESTINATION demo/shots)

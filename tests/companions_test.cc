@@ -127,3 +127,18 @@ TEST(rid_make, makes_what_rid_installs) {
 }
 
 }  // namespace
+
+// A DOS program is VQ.EXE itself, wherever it is.
+TEST(rid_image, patches_a_vq_exe_named_in_another_folder) {
+  scratch_dir dir;
+  ASSERT_EQ(system(("mkdir '" + dir.path() + "/game'").c_str()), 0);
+  auto program = [](const std::string& rgb) {
+    return "MZ" + target_with(rgb).substr(2);
+  };
+  write_file(dir.path() + "/game/VQ.EXE", program(std::string(48, '\x05')));
+  write_file(dir.path() + "/SUNSET.RGB", sample_rgb());
+  run_result r = run({"rid-image", "game/VQ.EXE", "SUNSET.RGB"}, dir.path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "game/VQ.EXE を書き換えました.\n");
+  EXPECT_EQ(read_file(dir.path() + "/game/VQ.EXE"), program(sample_rgb()));
+}

@@ -219,6 +219,8 @@ class list_reader {
   // One line, without its line feed; false once the outcome is known.
   bool take(char* line, std::size_t n, bool too_long) {
     ++line_number_;
+    line_ = line;
+    line_size_ = n;
     if (line_number_ == 1 && n >= 3 &&
         std::memcmp(line, "\xef\xbb\xbf", 3) == 0) {
       line += 3;
@@ -275,7 +277,7 @@ class list_reader {
         break;
     }
     if (count_ == colours) {
-      outcome_ = {list_fault::too_many, 0};
+      outcome_ = {list_fault::too_many, 0, {}};
       return false;
     }
     std::memcpy(&palette_.bytes[3 * count_++], rgb, 3);
@@ -289,12 +291,25 @@ class list_reader {
   }
 
  private:
+  // The line is quoted as ASCII, which every encoding of the messages
+  // holds: the file's own encoding is not known.
   bool fail(list_fault fault) {
-    outcome_ = {fault, line_number_};
+    outcome_ = {fault, line_number_, {}};
+    std::size_t from = 0, to = line_size_;
+    while (from < to && is_blank(line_[from]))
+      ++from;
+    while (to > from && (line_[to - 1] == '\r' || is_blank(line_[to - 1])))
+      --to;
+    for (std::size_t i = 0; from + i < to && i + 1 < quote_room; ++i) {
+      const char c = line_[from + i];
+      outcome_.text[i] = is_blank(c) ? ' ' : c > ' ' && c <= '~' ? c : '?';
+    }
     return false;
   }
 
   file_colours& palette_;
+  const char* line_ = nullptr;
+  std::size_t line_size_ = 0;
   format format_ = format::unknown;
   long jasc_header_ = 1;
   long line_number_ = 0;
@@ -429,6 +444,88 @@ message refusal_of(list_fault fault) {
   return message::too_many_colours;
 }
 
+namespace {
+
+// UTF-16 text, as Notepad's "Unicode" and PowerShell 5.1's redirection
+// write it, told by its byte-order mark, turned into UTF-8 a piece at a
+// time: a code unit or a surrogate pair split between two pieces waits
+// for the next.
+class utf16_text {
+ public:
+  // Whether `bytes` begin with a UTF-16 byte-order mark, which is then
+  // skipped.
+  bool starts(const char*& bytes, std::size_t& n) {
+    if (n < 2) return false;
+    const auto a = static_cast<unsigned char>(bytes[0]),
+               b = static_cast<unsigned char>(bytes[1]);
+    if (!((a == 0xFF && b == 0xFE) || (a == 0xFE && b == 0xFF))) return false;
+    big_endian_ = a == 0xFE;
+    bytes += 2;
+    n -= 2;
+    return true;
+  }
+  // The UTF-8 of `n` more bytes into `out`, which holds 2 * n + 4; its
+  // size.
+  std::size_t decode(const char* bytes, std::size_t n, char* out) {
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!have_odd_) {
+        odd_ = static_cast<unsigned char>(bytes[i]);
+        have_odd_ = true;
+        continue;
+      }
+      have_odd_ = false;
+      const auto next = static_cast<unsigned char>(bytes[i]);
+      const unsigned long unit =
+          big_endian_ ? (odd_ << 8 | next) : (next << 8 | odd_);
+      used += put(unit, out + used);
+    }
+    return used;
+  }
+
+ private:
+  std::size_t put(unsigned long unit, char* out) {
+    if (unit >= 0xD800 && unit < 0xDC00) {
+      high_ = unit;
+      return 0;
+    }
+    unsigned long c = unit;
+    if (unit >= 0xDC00 && unit < 0xE000)
+      c = high_ ? 0x10000 + ((high_ - 0xD800) << 10) + (unit - 0xDC00) : 0xFFFD;
+    high_ = 0;
+    return utf8(c, out);
+  }
+  static std::size_t utf8(unsigned long c, char* out) {
+    if (c < 0x80) {
+      out[0] = static_cast<char>(c);
+      return 1;
+    }
+    if (c < 0x800) {
+      out[0] = static_cast<char>(0xC0 | c >> 6);
+      out[1] = static_cast<char>(0x80 | (c & 0x3F));
+      return 2;
+    }
+    if (c < 0x10000) {
+      out[0] = static_cast<char>(0xE0 | c >> 12);
+      out[1] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      out[2] = static_cast<char>(0x80 | (c & 0x3F));
+      return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | c >> 18);
+    out[1] = static_cast<char>(0x80 | (c >> 12 & 0x3F));
+    out[2] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out[3] = static_cast<char>(0x80 | (c & 0x3F));
+    return 4;
+  }
+
+  bool big_endian_ = false;
+  bool have_odd_ = false;
+  unsigned long odd_ = 0;
+  unsigned long high_ = 0;
+};
+
+}  // namespace
+
 list_outcome read_colour_list(os_file list, file_colours& palette) {
   list_reader reader(palette);
   bool first = true;
@@ -437,17 +534,27 @@ list_outcome read_colour_list(os_file list, file_colours& palette) {
   std::size_t blanks = 0;  // the blanks that end the line so far
   bool too_long = false;
   char chunk[512];
+  utf16_text utf16;
+  bool is_utf16 = false;
+  char decoded[2 * sizeof chunk + 4];
   for (;;) {
     long got = read_next(list, chunk, sizeof chunk);
     if (got < 0) return {list_fault::unreadable, 0};
-    if (first && is_swatch_file(chunk, static_cast<std::size_t>(got))) {
-      byte_stream in(list, chunk + 4, static_cast<std::size_t>(got) - 4);
+    const char* text = chunk;
+    auto n = static_cast<std::size_t>(got);
+    if (first && is_swatch_file(chunk, n)) {
+      byte_stream in(list, chunk + 4, n - 4);
       list_outcome o = read_ase(in, palette);
       return in.unreadable() ? list_outcome{list_fault::unreadable, 0} : o;
     }
+    if (first) is_utf16 = utf16.starts(text, n);
     first = false;
-    for (long i = 0; i < got; ++i) {
-      char c = chunk[i];
+    if (is_utf16) {
+      n = utf16.decode(text, n, decoded);
+      text = decoded;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      char c = text[i];
       if (c == '\n') {
         if (!reader.take(line, used, too_long)) return reader.end();
         used = 0;

@@ -9,8 +9,8 @@
 // its RGB entries' floats), told apart by their content. The listing's values
 // are the bytes as they are and #rgb's digits levels; a 0-255 value of the
 // others becomes the nearest level the program shows, v/17 rounded. CR LF line
-// ends, a UTF-8 byte-order mark, blank lines and blanks around a colour,
-// however many, are all taken.
+// ends, UTF-8 with or without a byte-order mark and UTF-16 (LE or BE) with
+// one, blank lines and blanks around a colour, however many, are all taken.
 
 #include <cstddef>
 #include <cstdint>
@@ -29,9 +29,15 @@ enum class list_fault {
   not_rgb,       // a swatch file's colour in a model other than RGB
 };
 
+// Room for the text of a line at fault, as quoted.
+constexpr std::size_t quote_room = 61;
+
 struct list_outcome {
   list_fault fault = list_fault::none;
   long line = 0;  // counted from 1, for a fault at a line; else 0
+  // That line, to quote: its printable ASCII, each other byte a "?", its
+  // first 60 bytes at most.
+  char text[quote_room] = {};
 };
 
 // Reads the 16 colours of the text file `list`, from its current position.

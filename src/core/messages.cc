@@ -134,4 +134,10 @@ message_text::message_text(const outcome& o, text_encoding encoding) {
   for (const char* c = text.data() + at + 2;
        c < text.data() + text.size() && tail_size_ < sizeof tail_; ++c)
     tail_[tail_size_++] = *c;
+  if (!o.quote || !*o.quote) return;
+  for (const char* c = "  "; *c && tail_size_ < sizeof tail_; ++c)
+    tail_[tail_size_++] = *c;
+  for (const char* c = o.quote; *c && tail_size_ + 1 < sizeof tail_; ++c)
+    tail_[tail_size_++] = *c;
+  tail_[tail_size_++] = '\n';
 }

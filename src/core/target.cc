@@ -5,6 +5,16 @@
 #include "core/palette_file.h"
 #include "core/scan.h"
 
+bool names_target(const char* name) {
+  const char* last = name;
+  for (const char* c = name; *c; ++c)
+    if (*c == '\\' || *c == '/' || *c == ':') last = c + 1;
+  const char* t = target_name;
+  for (; *last && *t; ++last, ++t)
+    if (ascii_upper(*last) != *t) return false;
+  return *last == *t;
+}
+
 target::~target() {
   close();
 }
@@ -14,13 +24,14 @@ bool target::take_block() {
   return block_buffer_ != nullptr;
 }
 
-std::optional<outcome> target::open(open_mode how) {
+std::optional<outcome> target::open(open_mode how, const char* name) {
   if (!take_block()) return outcome{message::no_memory};
-  file_ = file_source(open_regular_file(target_name, how));
+  file_ = file_source(open_regular_file(name ? name : target_name, how));
   if (file() == no_file) {
     close();
-    return outcome{message::no_target};
+    return outcome{name ? message::no_such_file : message::no_target, name};
   }
+  subject_ = name;
   if (writes_may_be_lost()) bytes_ = &checked_;
   return std::nullopt;
 }

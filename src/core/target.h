@@ -15,6 +15,9 @@
 
 constexpr char target_name[] = "VQ.EXE";
 
+// Whether the last part of `name` is VQ.EXE, in any case.
+bool names_target(const char* name);
+
 // VQ.EXE for one run: the file that holds it, open; its bytes, each write
 // read back where the medium may lose one; the working block the scan
 // reads them through; and the subject its messages name (none: VQ.EXE in
@@ -30,8 +33,9 @@ class target {
 
   // Takes the working block, then opens VQ.EXE in the current folder (the
   // memory is checked first): no_memory or no_target on failure, with
-  // nothing left open.
-  std::optional<outcome> open(open_mode how);
+  // nothing left open. Given a `name`, VQ.EXE is that file, and its
+  // messages call it so (no_such_file where it will not open).
+  std::optional<outcome> open(open_mode how, const char* name = nullptr);
 
   // Takes the working block alone, for a holder opened by another: false
   // where memory is short.

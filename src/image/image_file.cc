@@ -33,6 +33,14 @@ std::optional<outcome> image_file::open(target& t, const char* argument,
   t.take_holder(file);
   const std::int64_t size = file_size(file);
   if (size < 0) return outcome{message::unreadable, image_.c_str()};
+  // A DOS program named alone is VQ.EXE itself, wherever it is, and named
+  // so in the messages.
+  const bool is_program =
+      path_.empty() && kind_of(t.file_bytes(), size) == file_kind::dos_program;
+  if (is_program) {
+    t.hold(t.file_bytes(), image_.c_str());
+    return std::nullopt;
+  }
   // The volume's names are Shift_JIS; the user types and reads them in the
   // system's encoding.
   return locator_.locate(t, size, image_, path_, name_encoding(),

@@ -16,7 +16,8 @@ class image_file {
  public:
   // Opens `t` on the image that `argument` names, as `how` asks, with the
   // working block taken first, and puts in place the VQ.EXE inside that
-  // the path after its last "::" names (or the only one); the failure to
+  // the path after its last "::" names (or the only one), or takes a DOS
+  // program named alone as VQ.EXE itself; the failure to
   // report, if any, as image_locator::locate says, or why the image would
   // not open (no_memory, no_such_file, image_read_only, unreadable).
   std::optional<outcome> open(target& t, const char* argument, open_mode how);

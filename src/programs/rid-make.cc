@@ -10,6 +10,7 @@
 #include "programs/finish.h"
 
 void run_program(int argc, char* argv[]) {
+  finish_if_help(argc, argv, message::make_help);
   if (argc < 3) finish(message::make_usage);
   const char* list_name = argv[1];
   os_file list = open_to_read(list_name);
@@ -18,6 +19,6 @@ void run_program(int argc, char* argv[]) {
   list_outcome got = read_colour_list(list, palette);
   close_file(list);  // only read: its close cannot lose anything
   if (got.fault != list_fault::none)
-    finish({refusal_of(got.fault), list_name, got.line});
+    finish({refusal_of(got.fault), list_name, got.line, got.text});
   finish(create_palette_file(argv[2], palette, message::made));
 }

@@ -9,6 +9,7 @@
 #include "programs/finish.h"
 
 void run_program(int argc, char* argv[]) {
+  finish_if_help(argc, argv, message::save_help);
   if (argc < 2) finish(message::save_usage);
   file_colours palette;
   if (auto failure = read_target_colours(palette)) finish(*failure);

@@ -5,19 +5,7 @@
 
 #include "platform/console.h"
 #include "platform/entry.h"
-
-namespace {
-
-std::string utf8(const wchar_t* w) {
-  int n = WideCharToMultiByte(CP_UTF8, 0, w, -1, nullptr, 0, nullptr, nullptr);
-  if (n <= 1) return {};
-  std::string s(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, w, -1, s.data(), n, nullptr, nullptr);
-  s.pop_back();  // the terminating zero counted in n
-  return s;
-}
-
-}  // namespace
+#include "platform/win32/wide.h"
 
 // The arguments arrive in UTF-16, so that any name opens whatever the ANSI
 // code page; the installer takes them in UTF-8.
@@ -27,7 +15,7 @@ int wmain(int argc, wchar_t* wargv[]) {
   std::vector<char*> argv;
   argv.reserve(args.size() + 1);
   for (std::size_t i = 0; i < args.size(); ++i) {
-    args[i] = utf8(wargv[i]);
+    args[i] = narrow(wargv[i]);
     argv.push_back(args[i].data());
   }
   argv.push_back(nullptr);
