@@ -1,5 +1,6 @@
 #include "core/colour_list.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -583,7 +584,7 @@ bool read_colour_code(const char* code, unsigned char rgb[3]) {
   char line[line_room];
   const std::size_t n = std::strlen(code);
   if (n > sizeof line) return false;
-  std::memcpy(line, code, n);
+  std::copy(code, code + n, line);
   // One word alone: a listing's line of three or four is no code.
   words w(line, n);
   const char* word;
