@@ -20,9 +20,22 @@ bool same_ignoring_ascii_case(const char* a, const char* b) {
   return *a == *b;
 }
 
+// Whether `name` is there and is no regular file. node's file system drops
+// O_NONBLOCK and would wait in the open of a FIFO: such a name is refused
+// before it is opened, and what takes its place meanwhile by the open's
+// O_NONBLOCK and the check after it.
+bool names_no_regular_file(const char* name) {
+  struct stat st;
+  return stat(name, &st) == 0 && !S_ISREG(st.st_mode);
+}
+
 // O_NONBLOCK keeps a FIFO or device from blocking the open; a regular file
 // ignores it.
 int open_existing(const char* name, open_mode how) {
+  if (names_no_regular_file(name)) {
+    errno = EINVAL;
+    return -1;
+  }
   return open(name, (how == open_mode::read_write ? O_RDWR : O_RDONLY) |
                         O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
 }
@@ -104,9 +117,8 @@ os_file open_held_file(const char* name, bool& in_use) {
   return no_file;
 }
 
-// O_NONBLOCK lets a FIFO's open return without a writer, to be refused.
 os_file open_to_read(const char* name) {
-  int fd = open(name, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  int fd = open_existing(name, open_mode::read_only);
   if (fd < 0) return no_file;
   if (!has_type(fd, S_IFREG)) {
     close(fd);
