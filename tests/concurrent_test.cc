@@ -128,11 +128,12 @@ TEST(concurrent_runs, of_rid_image_each_say_what_is_true) {
       const bool refused =
           r.status == 1 &&
           (r.out.rfind("GAME.HDI はほかのプログラムが使用中です.", 0) == 0 ||
-           r.out == "GAME.HDI::/VQ.EXE は書き込み中にほかのプログラムに書き"
-                    "換えられました.\n");
+           r.out ==
+               "GAME.HDI::/VQ.EXE は書き込み中にほかのプログラムに書き"
+               "換えられました.\n");
       EXPECT_TRUE(wrote || refused) << r.status << " " << r.out << r.err;
-      held_by_a_writer = held_by_a_writer ||
-                         (wrote && held == block_colours(palettes[p]));
+      held_by_a_writer =
+          held_by_a_writer || (wrote && held == block_colours(palettes[p]));
     }
     EXPECT_TRUE(held_by_a_writer)
         << results[0].out << results[1].out << "the block holds "

@@ -43,8 +43,8 @@ std::optional<outcome> image_file::open(target& t, const char* argument,
                          plain_file::refused);
 }
 
-std::optional<outcome> palette_for_image(os_file palette_file,
-                                         const char* name, target& t) {
+std::optional<outcome> palette_for_image(os_file palette_file, const char* name,
+                                         target& t) {
   // Names tell files apart only on DOS, which has no rid-image.
   if (same_file(palette_file, name, t.file(), name))
     return outcome{message::palette_is_own_image, name};

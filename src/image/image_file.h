@@ -32,7 +32,7 @@ class image_file {
 // rid-image's rule for the palette file: no program, no disk image, and
 // not the image the colours go into, each of which the user may name by
 // mistake.
-std::optional<outcome> palette_for_image(os_file palette_file,
-                                         const char* name, target& t);
+std::optional<outcome> palette_for_image(os_file palette_file, const char* name,
+                                         target& t);
 
 #endif  // RID_IMAGE_IMAGE_FILE_H_

@@ -17,8 +17,8 @@ struct registers {
 inline bool dos(registers& r) {
   bool failed;
   asm volatile("int $0x21\n\tsetc %[failed]"
-               : "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx),
-                 "+S"(r.si), "+D"(r.di), [failed] "=qm"(failed)
+               : "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx), "+S"(r.si),
+                 "+D"(r.di), [failed] "=qm"(failed)
                :
                : "memory", "cc");
   return !failed;

@@ -41,8 +41,8 @@ os_file open_regular_file(const char* name, open_mode how) {
 os_file open_held_file(const char* name, bool& in_use) {
   os_file f = open_regular(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ);
   const DWORD error = GetLastError();
-  in_use = f == no_file && (error == ERROR_SHARING_VIOLATION ||
-                            error == ERROR_LOCK_VIOLATION);
+  in_use = f == no_file &&
+           (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION);
   return f;
 }
 
