@@ -63,9 +63,10 @@ os_file open_to_read(const char* name) {
 // DOS gives no file's identity by its handle: the names' full forms, drive
 // and folders as DOS spells them, tell one file from another.
 bool same_file(os_file, const char* a_name, os_file, const char* b_name) {
-  char a[128], b[128];
+  // Cleared, as what DOS writes into them is out of the compiler's sight.
+  char a[128] = {}, b[128] = {};
   if (!full_name(a_name, a) || !full_name(b_name, b)) return false;
-  for (std::size_t i = 0; a[i] == b[i]; ++i)
+  for (std::size_t i = 0; i < sizeof a && a[i] == b[i]; ++i)
     if (a[i] == '\0') return true;
   return false;
 }
