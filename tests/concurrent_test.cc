@@ -87,12 +87,15 @@ TEST(concurrent_runs, of_rid_image_each_say_what_is_true) {
   const std::string image = read_file(RID_TESTS "/fuzz/image-seeds/floppy.hdi");
   const std::size_t block = image.find(palette_marker) + colours_offset;
   ASSERT_LT(block, image.size());
-  // No byte of one palette is another's or the image's old one's.
+  // Palette files (red, green, blue) whose colours in the block (green,
+  // red, blue) share no byte with the other's nor with the old ones.
   std::string palettes[2];
   for (int p = 0; p < 2; ++p)
-    for (std::size_t k = 0; k < 48; ++k)
+    for (std::size_t k = 0; k < 48; ++k) {
+      const std::size_t in_block = k % 3 == 0 ? k + 1 : k % 3 == 1 ? k - 1 : k;
       palettes[p] += static_cast<char>(
-          static_cast<unsigned char>(image[block + k]) + 1 + p);
+          static_cast<unsigned char>(image[block + in_block]) + 1 + p);
+    }
   for (int round = 0; round < 40; ++round) {
     scratch_dir dir;
     write_file(dir.path() + "/GAME.HDI", image);
