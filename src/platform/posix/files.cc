@@ -22,8 +22,8 @@ bool same_ignoring_ascii_case(const char* a, const char* b) {
 
 // Whether `name` is there and is no regular file. node's file system drops
 // O_NONBLOCK and would wait in the open of a FIFO: such a name is refused
-// before it is opened, and what takes its place meanwhile by the open's
-// O_NONBLOCK and the check after it.
+// before it is opened; one put in its place meanwhile is refused by the
+// open's O_NONBLOCK and the check after it.
 bool names_no_regular_file(const char* name) {
   struct stat st;
   return stat(name, &st) == 0 && !S_ISREG(st.st_mode);
