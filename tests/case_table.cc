@@ -147,6 +147,8 @@ void add_line(test_case& c, const std::string& line,
     c.temporary = true;
   } else if (key == "terminal") {
     c.terminal = true;
+  } else if (key == "own-user") {
+    c.own_user = true;
   } else if (key == "stdout") {
     c.stdout_path = w.at(1);
   } else if (key == "closed") {

@@ -29,6 +29,7 @@ struct test_case {
   int max_files = -1;
   long max_file_size = -1;
   bool terminal = false;  // standard output a terminal
+  bool own_user = false;  // run as the suite's user, root too, with modes
   std::string encoding;   // of the message: sjis, utf8, eucjp, romaji (says
                           // as it stands), or by locale
   std::vector<std::string> says;  // its lines; none: it prints nothing

@@ -119,8 +119,9 @@ void check(const test_case& c, int closed_fd) {
   mkdir(work.c_str(), 0755);
 
   // Permission bits do not bind root, so a case that sets them runs as an
-  // ordinary user, with its files given to that user.
-  bool drop = geteuid() == 0 &&
+  // ordinary user, with its files given to that user, unless it asks for
+  // the suite's own.
+  bool drop = geteuid() == 0 && !c.own_user &&
               std::any_of(c.files.begin(), c.files.end(),
                           [](const fixture& f) { return f.mode >= 0; });
   lay_out(c, work, drop);

@@ -332,29 +332,33 @@ TEST(fat_volume,
 }
 
 // Folders within folders: 32 deep are walked, 33 are taken for damage.
-TEST(fat_volume, folders_nest_32_deep_and_no_deeper) {
+// A search of every folder goes 32 folders deep and says it left deeper
+// ones unread, which is no damage; a path named is followed to its end.
+TEST(image_target, searches_32_folders_deep_and_takes_a_path_deeper) {
   for (unsigned levels : {32u, 33u}) {
     volume_maker v(1024, 1232, 2, 12);
     std::size_t at = v.root();
-    std::string path;
+    v.file(at + 32, "GAME       ", 0x10, {9}, "");
+    std::string path = "/";
     for (unsigned i = 0; i < levels; ++i) {
       v.file(at, "D          ", 0x10, {10 + i}, "");
       at = v.cluster(10 + i);
       path += "D/";
     }
     v.file(at, "VQ      EXE", 0x20, {100}, "vq");
+    v.file(v.cluster(9), "VQ      EXE", 0x20, {101}, "vq");
     memory_image image(v.image);
-    auto volume =
-        read_fat_volume(image, static_cast<std::int64_t>(v.image.size()), 0);
-    ASSERT_TRUE(volume);
-    auto found = files(find_files(image, *volume, "VQ.EXE"));
-    if (levels == 32) {
-      ASSERT_TRUE(found);
-      ASSERT_EQ(found->size(), 1u);
-      EXPECT_EQ(short_path((*found)[0]), path + "VQ.EXE");
-    } else {
-      EXPECT_FALSE(found);
-    }
+    const auto size = static_cast<std::int64_t>(v.image.size());
+    SCOPED_TRACE(levels);
+    image_target everywhere(image, size);
+    EXPECT_EQ(everywhere.find("", text_encoding::shift_jis),
+              levels == 32 ? image_search::several : image_search::too_deep);
+    image_target along(image, size);
+    EXPECT_EQ(along.find(path + "VQ.EXE", text_encoding::shift_jis),
+              image_search::found);
+    image_target beside(image, size);
+    EXPECT_EQ(beside.find("/GAME/VQ.EXE", text_encoding::shift_jis),
+              image_search::found);
   }
 }
 

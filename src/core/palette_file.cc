@@ -10,10 +10,12 @@ std::optional<outcome> read_palette(os_file palette_file, const char* name,
 }
 
 std::optional<outcome> read_palette_file(const char* name,
-                                         file_colours& palette) {
+                                         file_colours& palette,
+                                         palette_rule rule, target* t) {
   os_file palette_file = open_to_read(name);
   if (palette_file == no_file) return outcome{message::no_such_file, name};
   std::optional<outcome> failure = read_palette(palette_file, name, palette);
+  if (!failure && rule) failure = rule(palette_file, name, *t);
   close_file(palette_file);  // only read: its close cannot lose anything
   return failure;
 }

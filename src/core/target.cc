@@ -1,5 +1,6 @@
 #include "core/target.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/palette_file.h"
@@ -71,6 +72,32 @@ std::optional<outcome> read_block_colours(target& t, file_colours& palette,
   return std::nullopt;
 }
 
+namespace {
+
+// What the block holds after a write of `colours` over `old` that failed:
+// the old colours; the new ones up to where the write stopped, then the
+// old (this run's write alone); or anything else, which another program
+// wrote meanwhile.
+enum class left { old, part_written, another_write, unreadable };
+
+left what_is_left(byte_source& bytes, const block_colours& old,
+                  const block_colours& colours, std::int64_t at) {
+  block_colours now;
+  if (bytes.read_at(now.bytes.data(), now.bytes.size(), at) !=
+      static_cast<long>(now.bytes.size()))
+    return left::unreadable;
+  std::size_t written = 0;
+  while (written < now.bytes.size() &&
+         now.bytes[written] == colours.bytes[written])
+    ++written;
+  if (!std::equal(now.bytes.begin() + written, now.bytes.end(),
+                  old.bytes.begin() + written))
+    return left::another_write;
+  return now.bytes == old.bytes ? left::old : left::part_written;
+}
+
+}  // namespace
+
 outcome patch_target(target& t, const file_colours& palette) {
   block_colours old;
   std::int64_t at = 0;
@@ -85,17 +112,38 @@ outcome patch_target(target& t, const file_colours& palette) {
   block_colours colours = to_block_order(palette);
   if (t.bytes().write_at(colours.bytes.data(), colours.bytes.size(), at))
     return {message::rewritten, t.subject()};
-  // A write that failed may have left part of the new colours; the old
-  // ones put back, or read there still, leave VQ.EXE as it was.
-  if (t.bytes().write_at(old.bytes.data(), old.bytes.size(), at) ||
-      reads_back(t.bytes(), old.bytes.data(), old.bytes.size(), at))
-    return {message::write_failed, t.subject()};
+  // A write that failed may have left part of the new colours, which the
+  // old ones put back undo. Only this run's own bytes are put back: a
+  // palette another program wrote meanwhile is that program's, and stays.
+  left now = what_is_left(t.bytes(), old, colours, at);
+  if (now == left::part_written) {
+    t.bytes().write_at(old.bytes.data(), old.bytes.size(), at);
+    now = what_is_left(t.bytes(), old, colours, at);  // the put-back's result
+  }
+  switch (now) {
+    case left::old:
+      return {message::write_failed, t.subject()};
+    case left::another_write:
+      return {message::changed_meanwhile, t.subject()};
+    case left::part_written:
+    case left::unreadable:
+      break;
+  }
   return {message::partly_rewritten, t.subject()};
 }
 
-outcome install_palette(target& t, const char* palette_name) {
+std::optional<outcome> not_the_target(os_file palette_file, const char* name,
+                                      target& t) {
+  if (same_file(palette_file, name, t.file(), target_name))
+    return outcome{message::palette_is_target, name};
+  return std::nullopt;
+}
+
+outcome install_palette(target& t, const char* palette_name,
+                        palette_rule rule) {
   file_colours palette;
-  std::optional<outcome> failure = read_palette_file(palette_name, palette);
+  std::optional<outcome> failure =
+      read_palette_file(palette_name, palette, rule, &t);
   outcome done = failure ? *failure : patch_target(t, palette);
   if (!t.close() && done.kind == message::rewritten)
     done.kind = message::write_failed;

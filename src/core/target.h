@@ -11,6 +11,7 @@
 #include "core/byte_source.h"
 #include "core/messages.h"
 #include "core/palette.h"
+#include "core/palette_file.h"
 #include "platform/files.h"
 
 constexpr char target_name[] = "VQ.EXE";
@@ -77,14 +78,23 @@ std::optional<outcome> read_block_colours(target& t, file_colours& palette,
 // Writes `palette`, in the block's order, into the palette block of the
 // first marker in `t`; if the write fails part way, the old colours are
 // put back, and where they cannot be, says that VQ.EXE may hold some of
-// each. The outcome to report.
+// each. Where the block holds neither this run's colours nor the old ones
+// after a failed write, another program wrote it meanwhile: nothing more is
+// written, and that is said. The outcome to report.
 outcome patch_target(target& t, const file_colours& palette);
 
+// rid's rule for the palette file: any file but VQ.EXE itself, however it
+// is named, whose colours it would take.
+std::optional<outcome> not_the_target(os_file palette_file, const char* name,
+                                      target& t);
+
 // rid's work once `t` is open for writing: reads the palette file
-// `palette_name`, writes its colours into `t` and closes it. The outcome
-// to report; a close that fails after the write is a failed write, as it
-// may be the first to say the colours did not reach the medium.
-outcome install_palette(target& t, const char* palette_name);
+// `palette_name`, as `rule` lets it be, writes its colours into `t` and
+// closes it. The outcome to report; a close that fails after the write is
+// a failed write, as it may be the first to say the colours did not reach
+// the medium.
+outcome install_palette(target& t, const char* palette_name,
+                        palette_rule rule = not_the_target);
 
 // The colours of VQ.EXE's palette block in the current folder, found as
 // rid finds them but with VQ.EXE opened for reading only. The failure to

@@ -19,8 +19,9 @@ bool power_of_two(unsigned v) {
   return v && !(v & (v - 1));
 }
 
-// Folders within folders no deeper than this: a volume that claims more is
-// damaged, or loops.
+// Folders within folders that a search of every folder goes no deeper
+// than: a volume may hold more, but a search without end is no use; a path
+// named is followed to its end.
 constexpr int deepest = 32;
 
 // The 11 bytes of an 8.3 name as a directory entry holds them, as they are
@@ -152,7 +153,11 @@ struct walk {
   // root, `at` its path; false where it, or one inside it, cannot be
   // walked.
   bool folder(std::uint32_t first, int depth) {
-    if (depth > deepest || !seen.insert(first).second) return damaged();
+    if (!within && depth > deepest) {
+      result.too_deep = true;
+      return true;
+    }
+    if (!seen.insert(first).second) return damaged();
     auto chain = read_chain(image, volume, first, most_clusters());
     if (!chain) return damaged();
     std::vector<entry_run> runs;

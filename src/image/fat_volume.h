@@ -82,8 +82,10 @@ struct fat_search {
   std::vector<fat_file> found;
   // The path of a folder that could not be walked (empty: the root), as
   // its chain loops, leaves the volume or cannot be read, or as it lies
-  // deeper than any volume's or inside itself.
+  // inside itself.
   std::optional<std::vector<fat_name>> damaged;
+  // Whether a search of every folder left folders deeper than 32 unread.
+  bool too_deep = false;
 };
 
 // Every file of the 8.3 name `name` ("VQ.EXE"), compared as compared_name

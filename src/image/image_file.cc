@@ -27,7 +27,11 @@ std::optional<outcome> image_file::open(target& t, const char* argument,
   image_ = at == std::string::npos ? arg : arg.substr(0, at);
   path_ = at == std::string::npos ? "" : arg.substr(at + 2);
   if (!t.take_block()) return outcome{message::no_memory};
-  os_file file = open_regular_file(image_.c_str(), how);
+  bool in_use = false;
+  os_file file = how == open_mode::read_write
+                     ? open_held_file(image_.c_str(), in_use)
+                     : open_regular_file(image_.c_str(), how);
+  if (in_use) return outcome{message::image_in_use, image_.c_str()};
   if (file == no_file)
     return outcome{not_opened(image_.c_str(), how), image_.c_str()};
   t.take_holder(file);
@@ -45,4 +49,22 @@ std::optional<outcome> image_file::open(target& t, const char* argument,
   // system's encoding.
   return locator_.locate(t, size, image_, path_, name_encoding(),
                          plain_file::refused);
+}
+
+std::optional<outcome> palette_for_image(os_file palette_file, const char* name,
+                                         target& t) {
+  // Names tell files apart only on DOS, which has no rid-image.
+  if (same_file(palette_file, name, t.file(), name))
+    return outcome{message::palette_is_own_image, name};
+  file_source palette(palette_file);
+  switch (kind_of(palette, file_size(palette_file))) {
+    case file_kind::dos_program:
+      return outcome{message::palette_is_program, name};
+    case file_kind::disk_image:
+    case file_kind::unknown_image:
+      return outcome{message::palette_is_image, name};
+    case file_kind::other:
+      break;
+  }
+  return std::nullopt;
 }

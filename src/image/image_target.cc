@@ -106,6 +106,12 @@ image_search image_target::find(const std::string& wanted,
       chosen_.clear();
       return image_search::damaged_folder;
     }
+    // Another VQ.EXE could lie in the folders left unread.
+    if (s.too_deep) {
+      paths_.clear();
+      chosen_.clear();
+      return image_search::too_deep;
+    }
     for (fat_file& f : s.found) {
       paths_.push_back(path_of(number, f.path));
       chosen_.push_back({volumes[i], std::move(f)});
@@ -148,6 +154,8 @@ message failure_of(image_search s) {
       return message::damaged_volume;
     case image_search::damaged_folder:
       return message::damaged_folder;
+    case image_search::too_deep:
+      return message::folders_too_deep;
     case image_search::none:
       return message::no_target;
     case image_search::several:

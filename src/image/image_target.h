@@ -25,6 +25,7 @@ enum class image_search {
   no_volume,       // a disk without a FAT volume
   damaged,         // partitions or VQ.EXE's chain that cannot be followed
   damaged_folder,  // a folder searched that cannot be walked
+  too_deep,        // folders deeper than the search goes, no path named
   none,            // no VQ.EXE
   several,         // more than one, and none named
   not_found,       // none by the name given

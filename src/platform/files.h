@@ -5,8 +5,9 @@
 // difference is named, each system's files.cc keeping it (posix/, win32/,
 // dos/, and web/ for the files the user gave the studio page). Names are
 // UTF-8 on POSIX and Windows (which gets them from wmain in UTF-16) and the
-// bytes typed in DOS. Files are opened without sharing rules of their own:
-// other processes may read and write them meanwhile.
+// bytes typed in DOS. Files are opened without sharing rules of their own,
+// but for open_held_file: other processes may read and write them
+// meanwhile.
 
 #include <cstddef>
 #include <cstdint>
@@ -26,11 +27,25 @@ enum class open_mode { read_only, read_write };
 // case-blind already. no_file on failure.
 os_file open_regular_file(const char* name, open_mode how);
 
-// Opens the file `name`, as typed, for reading only; no_file on failure. A
-// directory is refused everywhere. POSIX reads anything else that reads
-// like a file, a FIFO or a character device included (rid <(...) works; a
-// FIFO waits for its writer); Windows and DOS take disk files only.
+// Opens the regular file `name` for reading and writing, as
+// open_regular_file does, and holds it against other writers until it is
+// closed: POSIX takes an exclusive lock of the open file (flock where the
+// system has no such lock; none where the file system has neither, as
+// under node), Windows denies others writing and is refused where another
+// program holds it for writing. A file whose permission bits let nobody
+// write it is refused, even to root. no_file on failure, `in_use` then
+// saying whether another program's hold refused it.
+os_file open_held_file(const char* name, bool& in_use);
+
+// Opens the file `name`, as typed, for reading only; no_file on failure.
+// Only a regular file is taken, and the open never waits: a FIFO, a device
+// or a folder is refused.
 os_file open_to_read(const char* name);
+
+// Whether the open files `a` and `b`, opened by the names `a_name` and
+// `b_name`, are one file however each was named: POSIX by device and
+// inode, Windows by volume and file index, DOS by the names' full forms.
+bool same_file(os_file a, const char* a_name, os_file b, const char* b_name);
 
 // Reads up to `size` bytes from the file's current position, fewer only at
 // its end. The count, or -1 on error.

@@ -48,7 +48,7 @@ void run_program(int argc, char* argv[]) {
     t.close();
     finish(*failure);
   }
-  if (palette_name) finish(install_palette(t, palette_name));
+  if (palette_name) finish(install_palette(t, palette_name, palette_for_image));
   file_colours palette;
   std::optional<outcome> failure = read_block_colours(t, palette);
   t.close();  // only read: its close cannot lose anything

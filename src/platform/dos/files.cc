@@ -29,6 +29,16 @@ bool seek(os_file f, std::int64_t offset) {
   return dos(r);
 }
 
+// The full form of `name` into `full`, 128 bytes, as DOS's TRUENAME gives
+// it.
+bool full_name(const char* name, char* full) {
+  registers r;
+  r.ax = true_name_function;
+  r.si = offset_of(name);
+  r.di = offset_of(full);
+  return dos(r);
+}
+
 }  // namespace
 
 // DOS names are case-blind: the exact name finds the file. DOS refuses to
@@ -48,6 +58,17 @@ os_file open_regular_file(const char* name, open_mode how) {
 
 os_file open_to_read(const char* name) {
   return open_existing(name, read_only_mode);
+}
+
+// DOS gives no file's identity by its handle: the names' full forms, drive
+// and folders as DOS spells them, tell one file from another.
+bool same_file(os_file, const char* a_name, os_file, const char* b_name) {
+  // Cleared, as what DOS writes into them is out of the compiler's sight.
+  char a[128] = {}, b[128] = {};
+  if (!full_name(a_name, a) || !full_name(b_name, b)) return false;
+  for (std::size_t i = 0; i < sizeof a && a[i] == b[i]; ++i)
+    if (a[i] == '\0') return true;
+  return false;
 }
 
 long read_next(os_file f, void* buffer, std::size_t size) {

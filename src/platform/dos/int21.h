@@ -9,7 +9,7 @@
 #include "platform/files.h"
 
 struct registers {
-  std::uint16_t ax = 0, bx = 0, cx = 0, dx = 0, di = 0;
+  std::uint16_t ax = 0, bx = 0, cx = 0, dx = 0, si = 0, di = 0;
 };
 
 // INT 21h; false when DOS reports an error (carry set, its code in AX). ES
@@ -17,7 +17,7 @@ struct registers {
 inline bool dos(registers& r) {
   bool failed;
   asm volatile("int $0x21\n\tsetc %[failed]"
-               : "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx),
+               : "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx), "+S"(r.si),
                  "+D"(r.di), [failed] "=qm"(failed)
                :
                : "memory", "cc");
@@ -39,6 +39,7 @@ constexpr std::uint16_t attributes_function = 0x4300;
 constexpr std::uint16_t device_info_function = 0x4400;
 constexpr std::uint16_t rename_function = 0x5600;
 constexpr std::uint16_t create_new_function = 0x5b00;  // CX: the attributes
+constexpr std::uint16_t true_name_function = 0x6000;  // SI: name, DI: 128 bytes
 constexpr std::uint16_t read_only_mode = 0;
 constexpr std::uint16_t read_write_mode = 2;
 

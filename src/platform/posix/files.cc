@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,9 +20,22 @@ bool same_ignoring_ascii_case(const char* a, const char* b) {
   return *a == *b;
 }
 
+// Whether `name` is there and is no regular file. node's file system drops
+// O_NONBLOCK and would wait in the open of a FIFO: such a name is refused
+// before it is opened; one put in its place meanwhile is refused by the
+// open's O_NONBLOCK and the check after it.
+bool names_no_regular_file(const char* name) {
+  struct stat st;
+  return stat(name, &st) == 0 && !S_ISREG(st.st_mode);
+}
+
 // O_NONBLOCK keeps a FIFO or device from blocking the open; a regular file
 // ignores it.
 int open_existing(const char* name, open_mode how) {
+  if (names_no_regular_file(name)) {
+    errno = EINVAL;
+    return -1;
+  }
   return open(name, (how == open_mode::read_write ? O_RDWR : O_RDONLY) |
                         O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
 }
@@ -52,6 +66,31 @@ bool has_type(int fd, mode_t type) {
   return fstat(fd, &st) == 0 && (st.st_mode & S_IFMT) == type;
 }
 
+// Root opens a file for writing whatever its permission bits say.
+bool writable_by_someone(int fd) {
+  struct stat st;
+  return fstat(fd, &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH));
+}
+
+bool held_elsewhere(int error) {
+  return error == EAGAIN || error == EACCES || error == EWOULDBLOCK;
+}
+
+// An exclusive lock of the whole file, held by the open file itself, so
+// that no other run, nor an emulator that locks what it runs, writes it
+// meanwhile: false where another holds one. A system or file system
+// without the lock (node's pretends) leaves the file unheld.
+bool hold(int fd) {
+#ifdef F_OFD_SETLK
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  if (fcntl(fd, F_OFD_SETLK, &whole) == 0) return true;
+  if (held_elsewhere(errno)) return false;
+#endif
+  return flock(fd, LOCK_EX | LOCK_NB) == 0 || !held_elsewhere(errno);
+}
+
 }  // namespace
 
 os_file open_regular_file(const char* name, open_mode how) {
@@ -65,14 +104,34 @@ os_file open_regular_file(const char* name, open_mode how) {
   return fd;
 }
 
+os_file open_held_file(const char* name, bool& in_use) {
+  in_use = false;
+  os_file f = open_regular_file(name, open_mode::read_write);
+  if (f == no_file) return no_file;
+  const int fd = static_cast<int>(f);
+  if (writable_by_someone(fd)) {
+    if (hold(fd)) return f;
+    in_use = true;
+  }
+  close(fd);
+  return no_file;
+}
+
 os_file open_to_read(const char* name) {
-  int fd = open(name, O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  int fd = open_existing(name, open_mode::read_only);
   if (fd < 0) return no_file;
-  if (has_type(fd, S_IFDIR)) {
+  if (!has_type(fd, S_IFREG)) {
     close(fd);
     return no_file;
   }
   return fd;
+}
+
+bool same_file(os_file a, const char*, os_file b, const char*) {
+  struct stat sa, sb;
+  return fstat(static_cast<int>(a), &sa) == 0 &&
+         fstat(static_cast<int>(b), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
 }
 
 long read_next(os_file f, void* buffer, std::size_t size) {

@@ -64,8 +64,18 @@ os_file open_regular_file(const char*, open_mode) {
   return no_file;
 }
 
+os_file open_held_file(const char*, bool& in_use) {
+  in_use = false;
+  return no_file;
+}
+
 os_file open_to_read(const char*) {
   return no_file;
+}
+
+// The page's one file at a time is never two.
+bool same_file(os_file, const char*, os_file, const char*) {
+  return false;
 }
 
 long read_next(os_file f, void* buffer, std::size_t size) {

@@ -17,6 +17,7 @@ os_file open_regular(const char* name, DWORD access, DWORD share) {
   if (h == INVALID_HANDLE_VALUE) return no_file;
   if (GetFileType(h) != FILE_TYPE_DISK) {
     CloseHandle(h);
+    SetLastError(ERROR_BAD_FILE_TYPE);
     return no_file;
   }
   return reinterpret_cast<os_file>(h);
@@ -33,8 +34,29 @@ os_file open_regular_file(const char* name, open_mode how) {
   return open_regular(name, access, FILE_SHARE_READ | FILE_SHARE_WRITE);
 }
 
+// Denying others writing fails where another program has the file open for
+// writing, shared or not, as an emulator holds the image it runs; once
+// open, no other program can open it for writing until it is closed. The
+// read-only attribute binds every user.
+os_file open_held_file(const char* name, bool& in_use) {
+  os_file f = open_regular(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ);
+  const DWORD error = GetLastError();
+  in_use = f == no_file &&
+           (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION);
+  return f;
+}
+
 os_file open_to_read(const char* name) {
   return open_regular(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
+}
+
+bool same_file(os_file a, const char*, os_file b, const char*) {
+  BY_HANDLE_FILE_INFORMATION ia, ib;
+  return GetFileInformationByHandle(handle_of(a), &ia) &&
+         GetFileInformationByHandle(handle_of(b), &ib) &&
+         ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
+         ia.nFileIndexHigh == ib.nFileIndexHigh &&
+         ia.nFileIndexLow == ib.nFileIndexLow;
 }
 
 long read_next(os_file f, void* buffer, std::size_t size) {
