@@ -3,11 +3,7 @@
 # folder RID holds everything under 8.3 names. What DOS alone needs stands
 # in src/platform/dos/.
 
-set(platform_sources
-  src/platform/dos/console.cc
-  src/platform/dos/files.cc
-  src/platform/dos/names.cc
-  src/platform/dos/started.cc)
+platform_services(platform_sources dos console files names started-plain)
 set(entry_file src/platform/dos/main.cc)
 # DOS mounts its own disks: no rid-image, and none of its texts; its
 # messages are Shift_JIS, or romaji on a console that cannot show it.

@@ -1,12 +1,7 @@
 # Windows, built with mingw-w64: the programs as .exe files that need
 # nothing beside them, in a zip.
 
-set(platform_sources
-  src/platform/win32/console.cc
-  src/platform/win32/files.cc
-  src/platform/win32/names.cc
-  src/platform/win32/started.cc
-  src/platform/win32/wide.cc)
+platform_services(platform_sources win32 console files names started wide)
 set(entry_file src/platform/win32/main.cc)
 set(core_definitions WIN32_LEAN_AND_MEAN NOMINMAX)
 # Windows says whether the processor has AVX2 and AVX-512, for the scan's filter.

@@ -33,4 +33,9 @@ bool give_name(const char* from, const char* to, bool& existed);
 // Removes the file `name`; false on failure.
 bool remove_file(const char* name);
 
+// Whether the argument `arg` asks for the help: "/?" on Windows and DOS,
+// where no file can have that name; never on POSIX, where the manual is
+// the help and "/?" a name like any other.
+bool asks_for_help(const char* arg);
+
 #endif  // RID_PLATFORM_NAMES_H_

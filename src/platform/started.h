@@ -1,18 +1,14 @@
 #ifndef RID_PLATFORM_STARTED_H_
 #define RID_PLATFORM_STARTED_H_
 
-// How the program was started: asked for its help, or by a double-click or
-// a drop onto it, in a console window of its own that closes when it ends
-// (Windows). Each system's started.cc keeps them.
+// How the program was started: by a double-click or a drop onto it, in a
+// console window of its own that closes when it ends (Windows). Windows'
+// started.cc keeps them; started-plain.cc stands in where a program never
+// has a window of its own.
 
 #include <string_view>
 
 #include "platform/text.h"
-
-// Whether the argument `arg` asks for the help: "/?" on Windows and DOS,
-// where no file can have that name; never on POSIX, where the manual is
-// the help and "/?" a name like any other.
-bool asks_for_help(const char* arg);
 
 // Whether the program has a console window of its own, that nobody reads
 // once it ends: started from Explorer, a shortcut or a drop, its standard

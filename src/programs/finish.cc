@@ -4,6 +4,7 @@
 
 #include "core/listing.h"
 #include "platform/console.h"
+#include "platform/names.h"
 #include "platform/started.h"
 
 namespace {

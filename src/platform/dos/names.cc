@@ -119,3 +119,8 @@ bool remove_file(const char* name) {
   r.dx = offset_of(name);
   return dos(r);
 }
+
+// COMMAND.COM's own commands answer "/?", which no file can be named.
+bool asks_for_help(const char* arg) {
+  return arg[0] == '/' && arg[1] == '?' && arg[2] == '\0';
+}

@@ -55,3 +55,8 @@ bool give_name(const char* from, const char* to, bool& existed) {
 bool remove_file(const char* name) {
   return unlink(name) == 0;
 }
+
+// The manual is the help, and every argument a name.
+bool asks_for_help(const char*) {
+  return false;
+}

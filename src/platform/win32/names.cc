@@ -64,3 +64,7 @@ bool give_name(const char* from, const char* to, bool& existed) {
 bool remove_file(const char* name) {
   return DeleteFileW(widen(name, CP_UTF8).c_str()) != 0;
 }
+
+bool asks_for_help(const char* arg) {
+  return std::string_view(arg) == "/?";
+}

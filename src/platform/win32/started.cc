@@ -54,10 +54,6 @@ std::string program_folder() {
 
 }  // namespace
 
-bool asks_for_help(const char* arg) {
-  return std::string_view(arg) == "/?";
-}
-
 // Explorer, a shortcut and a drop give the program a console that it alone
 // is attached to. Wine gives one on a Unix terminal too, but without a
 // title, which every window of a console shows (a long one is cut short

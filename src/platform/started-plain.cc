@@ -1,13 +1,8 @@
+#include "platform/console.h"
 #include "platform/started.h"
 
-#include "platform/console.h"
-
-// The manual is the help, and every argument a name.
-bool asks_for_help(const char*) {
-  return false;
-}
-
-// A terminal's window is the user's, and stays when the program ends.
+// A terminal's window, or DOS's one screen, is the user's, and stays when
+// the program ends.
 bool console_of_its_own() {
   return false;
 }
