@@ -58,7 +58,8 @@ studio.core = (() => {
     }
   }
 
-  const KINDS = [null, 'image', 'program', 'unknown_image', 'picture'];
+  // studio.cc's kind codes, then those of a file given as a palette alone.
+  const KINDS = [null, 'image', 'program', 'unknown_image', 'picture', 'zip', 'empty', 'binary'];
   const number = (bytes, get) => new DataView(bytes.buffer)[get](0, true);
   // A name as the core takes one: UTF-8, ending in NUL.
   const cString = (text) => new TextEncoder().encode(text + '\0');

@@ -5,7 +5,7 @@ studio.drops = (page) => {
 
   // Dropped files, by what each is, by content alone, never the browser's
   // type: VQ.EXE, a disk image or a picture as the core tells one, else a
-  // palette. VQ.EXE first, so that a palette dropped with it is not
+  // palette, as is a picture that is a palette's strip. VQ.EXE first, so that a palette dropped with it is not
   // replaced by its colours; pictures last, matched to its colours. Each
   // answer shows in the section `at` where the files were dropped, where
   // the user is looking. Busy from the drop on, while the core looks at
@@ -17,6 +17,8 @@ studio.drops = (page) => {
     return page.busy(async () => {
       const kinds = await Promise.all(list.map(async (f) => {
         const kind = await page.ask('kind', { blob: f, name: f.name }).catch(() => null);
+        // A palette site's strip is a palette, a screenshot a screenshot.
+        if (kind === 'picture' && await page.stripOf(f)) return 1;
         return kind in rank ? rank[kind] : 1;
       }));
       // Of several VQ.EXE, or several pictures, only the last is opened,

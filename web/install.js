@@ -6,7 +6,10 @@
 studio.install = (page) => {
   'use strict';
 
+  // The install at work, stopped when another file is opened: what it
+  // would offer was made of the files open before.
   let installing = false;
+  let running = null;
   async function install() {
     page.view.beside(page.ui.install);
     if (page.state.choosing) return page.view.showNote('choose_first', page.state.choosing.file.name, 'bad');
@@ -27,16 +30,21 @@ studio.install = (page) => {
     if (studio.colours.same(page.state.colours, page.state.original)) return page.view.showNote('unchanged', exe.shown, 'bad');
     let patched;
     const task = page.progress.start('install', exe.name, exe.file.size, page.ui.install);
+    running = task;
     try {
       patched = await page.ask('patch', { blob: exe.file, name: exe.name, rgb: Uint8Array.from(page.state.colours), choice: exe.choice },
         task);
     } catch (e) {
       return page.unreadable(exe.path ? exe.shown : null, about, exe.name);
+    } finally {
+      running = null;
     }
-    // Whatever the worker had done by then, nothing is offered.
+    // Whatever the worker had done by then, nothing is offered; stopped by
+    // another file's opening, that file's answer stands.
+    if (task.stopped) return;
     if (task.cancelled) return page.view.showNote('cancelled_install', exe.name);
     if (patched.changed) return page.changed(exe.name, page.ui.targetFile);
-    page.view.showCore({ id: patched.id, said: patched.said, about });
+    page.view.showCore({ id: patched.id, said: patched.said, about, target: exe.shown });
     if (!studio.core.succeeded(patched.id)) return;
     const installed = studio.worker.written(exe.file, patched.writes);
     page.download(installed, exe.name);
@@ -47,5 +55,10 @@ studio.install = (page) => {
     page.hash(exe, installed, 'hash_installed', (sha) => { exe.installedSha = sha; });
   }
 
+  install.stop = () => {
+    if (!running) return;
+    running.stopped = true;
+    running.cancel(true);
+  };
   return install;
 };

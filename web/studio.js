@@ -142,6 +142,7 @@ studio.page = () => {
   const openTasks = {};
   function reading(slot, file, read, use, unreadable, task = null) {
     const ticket = ++opened[slot];
+    if (slot !== 'screen') page.install.stop();
     if (openTasks[slot]) openTasks[slot].cancel(true);
     openTasks[slot] = task;
     return busy(async () => {
@@ -156,7 +157,7 @@ studio.page = () => {
       }
       if (ticket !== opened[slot]) return;
       if (task && task.cancelled) return view.showNote('cancelled_read', file.name);
-      use(got);
+      await use(got);
     });
   }
   const ask = studio.worker.ask;
@@ -183,7 +184,7 @@ studio.page = () => {
   function openPalette(file, named = true, at = ui.paletteFile) {
     view.beside(at);
     return reading('palette', file, (task) => ask('palette', { blob: file, name: file.name }, task),
-      (got) => usePalette(file, got, named), () => unreadable(file.name, 'palette'),
+      (got) => usePalette(file, got, named), () => unreadable(file.name, 'palette', file.name),
       progress.start('read', file.name, file.size, ui.paletteFile));
   }
 
@@ -201,11 +202,15 @@ studio.page = () => {
   function useExe(file, found, choice) {
     if (found.changed) return changed(file.name, ui.targetFile);
     const about = found.paths.length ? 'image' : 'exe';
+    // A question, not a refusal: asked once, the choices beneath it.
     if (core.name(found.id) === 'several_targets') {
       state.choosing = { file, paths: found.paths };
       view.render();
-      view.showCore({ id: found.id, said: found.said, about, target: file.name });
-      return;
+      return view.showNote('choose_target', file.name);
+    }
+    if (core.name(found.id) === 'empty') {
+      view.render();
+      return view.showNote('empty_exe', file.name, 'bad');
     }
     state.choosing = null;
     if (!core.succeeded(found.id)) {
@@ -243,11 +248,30 @@ studio.page = () => {
     }, () => {});
   }
 
-  function usePalette(file, got, named) {
+  // A picture given as a palette: a palette site's strip or grid, whose
+  // colours it gives as "Colours from a picture" does, or null for any
+  // other, such as a screenshot.
+  async function stripOf(file) {
+    try {
+      return studio.picturePalette.strip((await decoded(file)).image, (v) => Module._studio_nearest_level(v));
+    } catch (e) {
+      return null;
+    }
+  }
+
+  async function usePalette(file, got, named) {
     if (got.changed) return changed(file.name, ui.paletteFile);
+    const strip = got.refused === 'picture' ? await stripOf(file) : null;
+    if (strip && strip.few !== undefined) return view.showNote('picture_few', { name: file.name, n: strip.few }, 'bad');
+    if (strip) {
+      state.paletteOpened = { name: file.name, size: file.size };
+      setColours(strip.rgb);
+      markKept();
+      return view.showNote('picture_exact', file.name, 'good');
+    }
     if (got.refused) return view.showNote('not_a_palette', { name: file.name, kind: got.refused }, 'bad');
     if (!core.succeeded(got.id)) {
-      view.showCore({ id: got.id, said: got.said, about: 'palette' });
+      view.showCore({ id: got.id, said: got.said, about: 'palette', target: file.name });
       return;
     }
     const base = dosName(file.name.replace(/\.[^.]*$/, ''));
@@ -378,7 +402,7 @@ studio.page = () => {
   const page = {
     state, ui, view, progress, words, ask, busy, unsaved, markKept, markOffered, setColours, setColour, setChannel,
     endEdit, step, select, openExe, openPalette, openScreenshot, decoded, download, bytes, paletteName, saveOriginal,
-    exportAs, copyListing, unreadable, changed, hash,
+    exportAs, copyListing, unreadable, changed, hash, stripOf,
   };
   page.openFiles = studio.drops(page).openFiles;
   page.install = studio.install(page);

@@ -83,10 +83,10 @@ studio.words = (() => {
       cancelled_install: (name) => `Installing into ${name} was cancelled: nothing is offered for download, and ${name} stays as it was.`,
       cancelled_hash: (name) => `The SHA-256 of ${name} was cancelled.`,
       cancelled_hash_installed: (name) => `The SHA-256 of the installed copy of ${name} was cancelled.`,
-      choosing_slot: (name) => `${name}: choose its VQ.EXE below; Install waits for the choice.`,
       choose_first: (name) => `${name} holds more than one VQ.EXE: choose the one to use first.`,
-      not_a_palette: ({ name, kind }) => `${name} is ${{ picture: 'a picture', program: 'a program', image: 'a disk image', unknown_image: 'a disk image' }[kind]}, not a palette, so its colours were not loaded.` +
-        ({ picture: ' A screenshot opens under "Your own screen".', program: ' VQ.EXE opens with "Open VQ.EXE or a disk image…".', image: ' A disk image opens with "Open VQ.EXE or a disk image…".', unknown_image: '' }[kind]),
+      not_a_palette: ({ name, kind }) => `${name} is ${{ picture: 'a picture', program: 'a program', image: 'a disk image', unknown_image: 'a disk image', zip: 'a zip archive', empty: 'empty (0 bytes)', binary: 'neither a palette file of 48 bytes nor a list of colours' }[kind]}${kind === 'binary' ? '' : ', not a palette'}, so its colours were not loaded.` +
+        ({ picture: ' A screenshot opens under "Your own screen".', program: ' VQ.EXE opens with "Open VQ.EXE or a disk image…".', image: ' A disk image opens with "Open VQ.EXE or a disk image…".', zip: ' Take the palette out of the archive and open that.' }[kind] || ''),
+      empty_exe: (name) => `${name} is empty (0 bytes): it is not VQ.EXE, and nothing was read or changed.`,
       changed: (name) => `${name} has changed since it was opened (an emulator may have written to it), so it was not read. Open it again to use it as it is now.`,
       open_again: 'Open it again…',
       have_saved: 'I have saved it',
@@ -102,7 +102,7 @@ studio.words = (() => {
       listing_label: 'The colours as text',
       install: 'Install into VQ.EXE and download it',
       install_hint: 'The download is your VQ.EXE with the new colours, byte for byte what rid writes; put it in place of the old one. Opened from a disk image, it is the whole image, its VQ.EXE changed as rid-image changes it.',
-      choose_target: (name) => `${name} holds more than one VQ.EXE. Choose the one to use:`,
+      choose_target: (name) => `${name} holds more than one VQ.EXE: which one is yours?`,
       choose_button: (path) => `Use ${path}`,
       swatch: (k, r, g, b) => `Colour ${k}: red ${r}, green ${g}, blue ${b}`,
       over_note: (names) => `${names} above ${top()}: the program shows it at full strength. Changing it sets a level of 0 to ${top()}.`,
@@ -227,10 +227,12 @@ studio.words = (() => {
       cancelled_install: (name) => `${name} への書き込みをキャンセルしました。ダウンロードできるファイルはなく、${name} はそのままです。`,
       cancelled_hash: (name) => `${name} の SHA-256 の計算をキャンセルしました。`,
       cancelled_hash_installed: (name) => `書き込んだ ${name} のコピーの SHA-256 の計算をキャンセルしました。`,
-      choosing_slot: (name) => `${name}: 使う VQ.EXE を下で選んでください。`,
       choose_first: (name) => `${name} には VQ.EXE が複数あります。先に使うものを選んでください。`,
-      not_a_palette: ({ name, kind }) => `${name} は${{ picture: '画像', program: 'プログラム', image: 'ディスクイメージ', unknown_image: 'ディスクイメージ' }[kind]}で、パレットではありません。色は読み込んでいません。` +
-        ({ picture: 'スクリーンショットは「実際の画面」で開いてください。', program: 'VQ.EXE は「VQ.EXE かディスクイメージを開く…」で開いてください。', image: 'ディスクイメージは「VQ.EXE かディスクイメージを開く…」で開いてください。', unknown_image: '' }[kind]),
+      not_a_palette: ({ name, kind }) => (kind === 'binary' ? `${name} は 48 バイトのパレットファイルでも色の一覧でもありません。`
+        : `${name} は${{ picture: '画像', program: 'プログラム', image: 'ディスクイメージ', unknown_image: 'ディスクイメージ', zip: 'zip ファイル', empty: '空 (0 バイト)' }[kind]}で、パレットではありません。`) +
+        '色は読み込んでいません。' +
+        ({ picture: 'スクリーンショットは「実際の画面」で開いてください。', program: 'VQ.EXE は「VQ.EXE かディスクイメージを開く…」で開いてください。', image: 'ディスクイメージは「VQ.EXE かディスクイメージを開く…」で開いてください。', zip: 'zip ファイルからパレットを取り出して開いてください。' }[kind] || ''),
+      empty_exe: (name) => `${name} は空 (0 バイト) で、VQ.EXE ではありません。何も読まず、何も変えていません。`,
       changed: (name) => `${name} は開いた後で変わったため (エミュレーターが書き込んだのかもしれません)、読み込みませんでした。今のファイルを使うには、もう一度開いてください。`,
       open_again: 'もう一度開く…',
       have_saved: '保存しました',
@@ -246,7 +248,7 @@ studio.words = (() => {
       listing_label: 'テキストにした色',
       install: 'VQ.EXE に書き込んでダウンロード',
       install_hint: 'ダウンロードされるのは新しい色を書き込んだ VQ.EXE で、rid が書くものと 1 バイトも違いません。元の VQ.EXE と置き換えてください。ディスクイメージから開いたときは、rid-image と同じように中の VQ.EXE を書き換えたイメージ全体です。',
-      choose_target: (name) => `${name} の中の VQ.EXE:`,
+      choose_target: (name) => `${name} には VQ.EXE が複数あります。使うものを下から選んでください。`,
       choose_button: (path) => `${path} を使う`,
       swatch: (k, r, g, b) => `色 ${k}: 赤 ${r}、緑 ${g}、青 ${b}`,
       over_note: (names) => `${names}は ${top()} より大きく、プログラムでは最大の強さ (${top()}) で表示されます。変えると 0 から ${top()} の値になります。`,
