@@ -432,6 +432,23 @@ async function drive(page, browserName, work, downloads) {
     same(answer.details, [[false, 'What rid says', true]]), JSON.stringify(answer));
   check('a VQ.EXE without a block gives no_block, and no install', s.name === 'no_block' &&
     s.text.includes('VQ.exe にはパレットブロックがありません.') && !(await installOffered()), JSON.stringify(s));
+  // In Japanese too the page's own words answer first, naming the file
+  // opened, and nothing is said twice; an empty file is said to be empty.
+  await page.click('#language');
+  const shownAnswer = async () => page.$eval('#message', (m) => ({ first: m.firstElementChild.outerHTML.slice(0, 40),
+    seen: m.innerText, tone: m.className }));
+  await open('#target-file', 'SEA.RGB', Buffer.alloc(100, 1));
+  const noBlock = await shownAnswer();
+  await open('#palette-file', 'FEW.TXT', Buffer.from('#000\n'));
+  const few = await shownAnswer();
+  await open('#target-file', 'EMPTY.EXE', Buffer.alloc(0));
+  const empty = await shownAnswer();
+  await page.click('#language');
+  check('in Japanese the page\'s words come first, naming the file opened, each thing said once',
+    !/lang="ja"/.test(noBlock.first) && noBlock.seen.startsWith('SEA.RGB: ') && !noBlock.seen.includes('VQ.exe には') &&
+    few.seen.startsWith('FEW.TXT: ') && (few.seen.match(/16 色に足りません/g) || []).length === 1, JSON.stringify({ noBlock, few }));
+  check('an empty file opened as VQ.EXE is said to be empty', empty.tone === 'bad' &&
+    empty.seen.startsWith('EMPTY.EXE は空 (0 バイト)'), JSON.stringify(empty));
 
   // VQ.EXE: its colours, in order, with values past 0f marked.
   await open('#target-file', 'VQ.EXE', exe);
@@ -726,6 +743,13 @@ async function drive(page, browserName, work, downloads) {
       said.includes(want) && said.includes(typed) === renamed, `${got.name}: ${said}`);
   }
   check('the palette chooser offers .hex lists', (await page.$eval('#palette-file', (e) => e.accept)).includes('.hex'));
+  // VQ.EXE's chooser lists every kind of image the core reads by name.
+  const kindsDef = fs.readFileSync(path.join(repository, 'src', 'image', 'image_kinds.def'), 'utf8');
+  const extensions = [...kindsDef.matchAll(/^IMAGE_KIND\((.*)\)$/gm)].flatMap((m) => [...m[1].matchAll(/"([^"]*)"/g)].slice(2).map((e) => '.' + e[1]));
+  const accepted = (await page.$eval('#target-file', (e) => e.accept)).toLowerCase().split(',');
+  const unlisted = extensions.filter((e) => !accepted.includes(e));
+  check('VQ.EXE\'s chooser lists every kind of image the core reads', extensions.length > 10 && unlisted.length === 0 &&
+    accepted.includes('.exe'), unlisted.join(' '));
   const kept = await download('#save-original');
   check('VQ.EXE\'s colours download as ORIGINAL.RGB', kept.name === 'ORIGINAL.RGB' && kept.bytes.equals(fileOrder(original)));
   await page.focus('#revert');
