@@ -10,26 +10,27 @@ studio.install = (page) => {
   // would offer was made of the files open before.
   let installing = false;
   let running = null;
-  async function install() {
-    page.view.beside(page.ui.install);
+  // `button`: the Install pressed, beside which the answer shows.
+  async function install(button) {
+    page.view.beside(button);
     if (page.state.choosing) return page.view.showNote('choose_first', page.state.choosing.file.name, 'bad');
     if (!page.state.exe) return page.view.showNote('no_exe', null, 'bad');
     // A second press while the first is at work would download twice.
     if (installing) return;
     installing = true;
     try {
-      await installExe();
+      await installExe(button);
     } finally {
       installing = false;
     }
   }
-  async function installExe() {
+  async function installExe(button) {
     // VQ.EXE's own colours were found as it opened.
     const exe = page.state.exe;
     const about = exe.path ? 'image' : 'exe';
     if (studio.colours.same(page.state.colours, page.state.original)) return page.view.showNote('unchanged', exe.shown, 'bad');
     let patched;
-    const task = page.progress.start('install', exe.name, exe.file.size, page.ui.install);
+    const task = page.progress.start('install', exe.name, exe.file.size, button);
     running = task;
     try {
       patched = await page.ask('patch', { blob: exe.file, name: exe.name, rgb: Uint8Array.from(page.state.colours), choice: exe.choice },

@@ -32,6 +32,7 @@ studio.page = () => {
     selectedIndex: $('selected-index'), selectedChip: $('selected-chip'), selectedNote: $('selected-note'),
     ranges: CHANNELS.map((c) => $(c + '-range')), numbers: CHANNELS.map((c) => $(c + '-number')),
     undo: $('undo'), redo: $('redo'), revert: $('revert'), install: $('install'),
+    installNear: $('install-near'), installBar: $('install-bar'),
     saveOriginal: $('save-original'), savePalette: $('save-palette'), copy: $('copy-listing'),
     exports: { gpl: $('export-gpl'), pal: $('export-pal'), hex: $('export-hex') },
     targetFile: $('target-file'), paletteFile: $('palette-file'), screenshotFile: $('screenshot-file'),

@@ -16,6 +16,8 @@ studio.view = (state, ui, act) => {
     ui.workspace.hidden = !has;
     // While a disk image's choice waits, so does Install.
     ui.install.disabled = !(has && state.exe) || !!state.choosing;
+    ui.installNear.disabled = ui.install.disabled;
+    ui.installBar.hidden = !(has && state.exe);
     ui.revert.disabled = !(has && state.original);
     ui.saveOriginal.disabled = !state.original;
     ui.savePalette.disabled = !has;

@@ -192,7 +192,8 @@ studio.wire = (page) => {
     ui.actualSize.setAttribute('aria-pressed', String(state.actualSize));
     view.fitScreen();
   });
-  ui.install.addEventListener('click', page.install);
+  ui.install.addEventListener('click', () => page.install(ui.install));
+  ui.installNear.addEventListener('click', () => page.install(ui.installNear));
   ui.language.addEventListener('click', () => {
     studio.words.choose(studio.words.lang === 'ja' ? 'en' : 'ja');
     view.applyLanguage();

@@ -502,6 +502,35 @@ async function drive(page, browserName, work, downloads) {
   check('the edit shows at once in swatch and preview',
     (await swatches())[5] === expectSwatches(edited)[5] && same(await pixel(110, 120), edited[5].map(shown)),
     (await swatches())[5]);
+  // After an edit, at a desktop's size and a phone's, an Install is in the
+  // window and not covered, wherever the editing was; axe-core finds
+  // nothing to mend.
+  const focusedBefore = await page.evaluate(() => document.activeElement.id);
+  if (!await page.evaluate(() => typeof axe !== 'undefined')) {
+    await page.evaluate(fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8'));
+  }
+  for (const [width, height] of [[1280, 800], [360, 740]]) {
+    await page.setViewport({ width, height });
+    const reach = [];
+    for (const field of ['#blue-number', '#palette-name']) {
+      await page.focus(field);
+      reach.push(await page.evaluate((field) => {
+        document.querySelector(field).scrollIntoView({ block: 'center' });
+        return [...document.querySelectorAll('#install, #install-near')].filter((b) => {
+          const r = b.getBoundingClientRect();
+          const x = r.left + r.width / 2;
+          const y = r.top + r.height / 2;
+          return !b.disabled && r.width > 0 && y > 0 && y < innerHeight && x > 0 && x < innerWidth &&
+            document.elementFromPoint(x, y) === b;
+        }).map((b) => b.id).join() || `none from ${field}`;
+      }, field));
+    }
+    const violations = await axeFindings(page);
+    check(`after an edit at ${width}×${height} Install is within reach, axe-core finding nothing`,
+      reach.every((r) => !r.startsWith('none')) && violations.length === 0, `${reach.join(' ')} ${violations.join(' | ')}`);
+  }
+  await page.setViewport({ width: 1280, height: 900 });
+  await page.focus('#' + focusedBefore);
 
   // Typing "c" is one step, and so is the run of two arrow presses.
   const afterUndo = original.map((c) => c.slice());
@@ -696,6 +725,11 @@ async function drive(page, browserName, work, downloads) {
     await slot('#exe-slot'));
   const expected = makeExe(sea);
   s = await status();
+  const installedNear = await download('#install-near');
+  const nearAnswer = await page.evaluate(() => document.getElementById('message').closest('section').id);
+  check('the Install beside the editor installs the same, answering beside it', installedNear.name === 'VQ.EXE' &&
+    installedNear.bytes.equals(expected) && nearAnswer === 'install-bar', nearAnswer);
+  await download('#install');
   // The answer shows beside the action, in sight, in the one live region.
   const near = await page.evaluate(() => {
     const m = document.getElementById('message').getBoundingClientRect();
