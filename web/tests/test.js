@@ -1079,6 +1079,12 @@ async function drive(page, browserName, work, downloads) {
       s.text.includes(`${name} は対応しているディスクイメージではありません.`) &&
       (await slot('#exe-slot')).startsWith('MYGAME01.HDI'), s.text);
   }
+  // An HDI cut short is said to be cut short.
+  const cut = hdiFloppy([]).image.subarray(0, 8192);
+  await open('#target-file', 'CUT.HDI', cut);
+  s = await status();
+  check('an HDI cut short is said to be cut short', s.name === 'image_cut_short' &&
+    s.text.includes('CUT.HDI は途中で切れています.') && /cut short/.test(s.text), s.text);
   await open('#target-file', 'NONE.HDI', hdiFloppy([]).image);
   s = await status();
   check('an image without VQ.EXE says so, naming it', s.name === 'no_target' && s.text.includes('NONE.HDI'),
