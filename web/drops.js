@@ -10,10 +10,10 @@ studio.drops = (page) => {
   // answer shows in the section `at` where the files were dropped, where
   // the user is looking. Busy from the drop on, while the core looks at
   // each.
-  function openFiles(files, at) {
+  function openFiles(files, at, handles = []) {
     const list = [...files];
     const rank = { image: 0, program: 0, unknown_image: 0, picture: 2 };
-    const open = [(f) => page.openExe(f, -1, at), (f) => page.openPalette(f, true, at), (f) => page.openScreenshot(f, at)];
+    const open = [async (f) => page.openExe(f, -1, at, await handles[list.indexOf(f)] || null), (f) => page.openPalette(f, true, at), (f) => page.openScreenshot(f, at)];
     return page.busy(async () => {
       const kinds = await Promise.all(list.map(async (f) => {
         const kind = await page.ask('kind', { blob: f, name: f.name }).catch(() => null);

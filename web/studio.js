@@ -10,7 +10,7 @@ studio.page = () => {
   const words = () => studio.words.now();
 
   const state = {
-    exe: null,          // { name, file, path, shown, choice, blockAt, sha, installedSha } of a VQ.EXE with a palette block
+    exe: null,          // { name, file, path, shown, choice, blockAt, sha, installedSha, handle } of a VQ.EXE with a palette block
     choosing: null,     // { file, paths } of a disk image that holds several VQ.EXE
     paletteOpened: null, // { name, size } of the palette file last opened
     screen: null,       // the user's screenshot as the preview shows it (screen.js)
@@ -48,9 +48,9 @@ studio.page = () => {
     // One of a disk image's several VQ.EXE, chosen; the focus goes back to
     // the file's button as the choice leaves the page.
     choose(i) {
-      const file = state.choosing.file;
+      const c = state.choosing;
       ui.targetFile.focus();
-      return openExe(file, i);
+      return openExe(c.file, i, ui.targetFile, c.handle);
     },
     // "I have saved it", under the answer to a download.
     haveSaved() {
@@ -169,11 +169,12 @@ studio.page = () => {
     view.showCore({ id: core.id('unreadable'), said: core.say('unreadable', subject), about, target });
 
   // `file` is VQ.EXE or a disk image that holds it; `choice` picks one of
-  // an image's several.
-  function openExe(file, choice = -1, at = ui.targetFile) {
+  // an image's several; `handle`, where the browser gave one, writes it
+  // where it lies.
+  function openExe(file, choice = -1, at = ui.targetFile, handle = null) {
     view.beside(at);
     return reading('exe', file, (task) => ask('exe', { blob: file, name: file.name, choice }, task),
-      (found) => useExe(file, found, choice), () => unreadable(null, 'exe', file.name),
+      (found) => useExe(file, found, choice, handle), () => unreadable(null, 'exe', file.name),
       progress.start('read', file.name, file.size, ui.targetFile));
   }
 
@@ -200,12 +201,12 @@ studio.page = () => {
 
   // A VQ.EXE that cannot be used leaves what was open as it was. One that
   // can keeps the colours the user chose; its own become the original.
-  function useExe(file, found, choice) {
+  function useExe(file, found, choice, handle) {
     if (found.changed) return changed(file.name, ui.targetFile);
     const about = found.paths.length ? 'image' : 'exe';
     // A question, not a refusal: asked once, the choices beneath it.
     if (core.name(found.id) === 'several_targets') {
-      state.choosing = { file, paths: found.paths };
+      state.choosing = { file, paths: found.paths, handle };
       view.render();
       return view.showNote('choose_target', file.name);
     }
@@ -221,7 +222,7 @@ studio.page = () => {
     }
     const keep = chosenColours();
     const exe = { name: file.name, file, path: found.paths[0] || '', shown: inImage(file, found.paths), choice,
-      blockAt: found.blockAt, hashes: [] };
+      blockAt: found.blockAt, hashes: [], handle };
     if (state.exe) state.exe.hashes.forEach((t) => t.cancel(true));
     state.exe = exe;
     hash(exe, file, 'hash', (sha) => { exe.sha = sha; });

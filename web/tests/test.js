@@ -236,6 +236,9 @@ async function drive(page, browserName, work, downloads) {
   // carry every browser's report of a violation.
   await countOffers(page);
   await page.evaluateOnNewDocument(() => {
+    // The chooser is driven as the file input's, as a browser without the
+    // picker that writes in place gives it (in-place.js drives that one).
+    window.showOpenFilePicker = undefined;
     window.__violations = [];
     document.addEventListener('securitypolicyviolation', (e) =>
       window.__violations.push(`${e.violatedDirective} ${e.blockedURI.slice(0, 60)}`));
