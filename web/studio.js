@@ -265,7 +265,9 @@ studio.page = () => {
     if (got.changed) return changed(file.name, ui.paletteFile);
     const strip = got.refused === 'picture' ? await stripOf(file) : null;
     if (strip && strip.few !== undefined) return view.showNote('picture_few', { name: file.name, n: strip.few }, 'bad');
+    const base = dosName(file.name.replace(/\.[^.]*$/, ''));
     if (strip) {
+      if (named && base) ui.name.value = base;
       state.paletteOpened = { name: file.name, size: file.size };
       setColours(strip.rgb);
       markKept();
@@ -276,7 +278,6 @@ studio.page = () => {
       view.showCore({ id: got.id, said: got.said, about: 'palette', target: file.name });
       return;
     }
-    const base = dosName(file.name.replace(/\.[^.]*$/, ''));
     if (named && base) ui.name.value = base;
     state.paletteOpened = { name: file.name, size: file.size };
     setColours(got.rgb);
