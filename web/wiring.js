@@ -24,15 +24,25 @@ studio.wire = (page) => {
   const $ = (id) => document.getElementById(id);
 
   // Where the browser can pick a file to write in place, its own picker
-  // gives VQ.EXE's handle; elsewhere the chooser gives the file alone.
+  // gives VQ.EXE's handle; elsewhere, or where that picker is refused to
+  // the page, the chooser gives the file alone.
+  let picker = typeof window.showOpenFilePicker === 'function';
   ui.targetFile.addEventListener('click', async (e) => {
-    if (typeof window.showOpenFilePicker !== 'function') return;
+    if (!picker) return;
     e.preventDefault();
     let handles;
     try {
       handles = await window.showOpenFilePicker();
-    } catch (ignored) {
-      return;  // closed without a choice
+    } catch (why) {
+      // Closed without a choice, or refused: then the chooser, from now on.
+      if (why.name === 'AbortError') return;
+      picker = false;
+      try {
+        ui.targetFile.showPicker();
+      } catch (ignored) {
+        // no longer allowed to ask: the next press opens it
+      }
+      return;
     }
     openExe(await handles[0].getFile(), -1, ui.targetFile, handles[0]);
   });
