@@ -58,7 +58,8 @@ studio.core = (() => {
     }
   }
 
-  const KINDS = [null, 'image', 'program', 'unknown_image', 'picture'];
+  // studio.cc's kind codes, then those of a file given as a palette alone.
+  const KINDS = [null, 'image', 'program', 'unknown_image', 'picture', 'zip', 'empty', 'binary'];
   const number = (bytes, get) => new DataView(bytes.buffer)[get](0, true);
   // A name as the core takes one: UTF-8, ending in NUL.
   const cString = (text) => new TextEncoder().encode(text + '\0');
@@ -94,14 +95,15 @@ studio.core = (() => {
     },
     // What the file is, by its content and `name`: 'image' (a disk image
     // the core reads), 'program' (a DOS program), 'unknown_image' (a disk
-    // image of a kind it does not read), 'picture', or null.
+    // image of a kind it does not read), 'picture', 'zip', or null.
     async kind(id, size, name) {
       const r = await reading('studio_kind', [id, size], [cString(name)], []);
       return KINDS[r.result] || null;
     },
     // How the file is read as a palette: 'list' (text or a swatch file, as
     // rid-make reads one, `swatches` telling the second), 'palette' (as rid
-    // reads a palette file), or refused as a kind of kind()'s.
+    // reads a palette file), or refused as a kind of kind()'s, 'empty' or
+    // 'binary' (bytes of none of the kinds, past 48).
     async paletteReading(id, size) {
       const r = await reading('studio_palette_reading', [id, size], [], []);
       if (r.result <= 1) return { read: 'list', swatches: r.result === 1 };

@@ -5,18 +5,20 @@ studio.drops = (page) => {
 
   // Dropped files, by what each is, by content alone, never the browser's
   // type: VQ.EXE, a disk image or a picture as the core tells one, else a
-  // palette. VQ.EXE first, so that a palette dropped with it is not
+  // palette, as is a picture that is a palette's strip. VQ.EXE first, so that a palette dropped with it is not
   // replaced by its colours; pictures last, matched to its colours. Each
   // answer shows in the section `at` where the files were dropped, where
   // the user is looking. Busy from the drop on, while the core looks at
   // each.
-  function openFiles(files, at) {
+  function openFiles(files, at, handles = []) {
     const list = [...files];
     const rank = { image: 0, program: 0, unknown_image: 0, picture: 2 };
-    const open = [(f) => page.openExe(f, -1, at), (f) => page.openPalette(f, true, at), (f) => page.openScreenshot(f, at)];
+    const open = [async (f) => page.openExe(f, -1, at, await handles[list.indexOf(f)] || null), (f) => page.openPalette(f, true, at), (f) => page.openScreenshot(f, at)];
     return page.busy(async () => {
       const kinds = await Promise.all(list.map(async (f) => {
         const kind = await page.ask('kind', { blob: f, name: f.name }).catch(() => null);
+        // A palette site's strip is a palette, a screenshot a screenshot.
+        if (kind === 'picture' && await page.stripOf(f)) return 1;
         return kind in rank ? rank[kind] : 1;
       }));
       // Of several VQ.EXE, or several pictures, only the last is opened,

@@ -153,6 +153,57 @@ studio.picturePalette = (() => {
     return rounded.flat();
   }
 
+  // The colours of a picture made of at most 16 square cells of one colour
+  // each, in a row, a column or a grid (a palette site's strip), in reading
+  // order, the finest such grid first; null for any other picture, such as
+  // a screenshot.
+  function cells(image) {
+    // Named one by one: the build's minifier drops a destructuring
+    // declaration here.
+    const width = image.width;
+    const height = image.height;
+    const pixels = new Uint32Array(image.data.buffer, image.data.byteOffset, width * height);
+    for (let n = COLOURS; n >= 1; n--) {
+      for (let columns = 1; columns <= n; columns++) {
+        const rows = n / columns;
+        if (!Number.isInteger(rows) || width % columns || height % rows || width / columns !== height / rows) continue;
+        const side = width / columns;
+        let whole = true;
+        for (let y = 0; y < height && whole; y++) {
+          const top = (y - (y % side)) * width;
+          for (let x = 0; x < width; x++) {
+            if (pixels[y * width + x] !== pixels[top + x - (x % side)]) {
+              whole = false;
+              break;
+            }
+          }
+        }
+        if (!whole) continue;
+        const found = [];
+        for (let k = 0; k < n; k++) {
+          const i = 4 * (Math.floor(k / columns) * side * width + (k % columns) * side);
+          found.push(image.data[i], image.data[i + 1], image.data[i + 2]);
+        }
+        return found;
+      }
+    }
+    return null;
+  }
+
+  // A picture given as a palette: its cells' 16 colours, in levels, as
+  // { rgb }, { few } where it has fewer, or null where it is no palette's
+  // strip or grid.
+  function strip(image, nearest) {
+    const found = cells(image);
+    if (!found) return null;
+    if (found.length < 3 * COLOURS) {
+      const distinct = new Set();
+      for (let i = 0; i < found.length; i += 3) distinct.add(found.slice(i, i + 3).map(nearest).join());
+      return { few: distinct.size };
+    }
+    return { rgb: Uint8Array.from(found, nearest) };
+  }
+
   // The palette of a decoded picture: { exact, rgb } in levels, or { few }.
   function of(image, nearest) {
     const exact = exactColours(image.data, image.width, image.height);
@@ -181,5 +232,5 @@ studio.picturePalette = (() => {
     });
   }
 
-  return { of, wire };
+  return { of, strip, wire };
 })();

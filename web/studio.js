@@ -10,7 +10,7 @@ studio.page = () => {
   const words = () => studio.words.now();
 
   const state = {
-    exe: null,          // { name, file, path, shown, choice, blockAt, sha, installedSha } of a VQ.EXE with a palette block
+    exe: null,          // { name, file, path, shown, choice, blockAt, sha, installedSha, handle } of a VQ.EXE with a palette block
     choosing: null,     // { file, paths } of a disk image that holds several VQ.EXE
     paletteOpened: null, // { name, size } of the palette file last opened
     screen: null,       // the user's screenshot as the preview shows it (screen.js)
@@ -32,6 +32,7 @@ studio.page = () => {
     selectedIndex: $('selected-index'), selectedChip: $('selected-chip'), selectedNote: $('selected-note'),
     ranges: CHANNELS.map((c) => $(c + '-range')), numbers: CHANNELS.map((c) => $(c + '-number')),
     undo: $('undo'), redo: $('redo'), revert: $('revert'), install: $('install'),
+    installNear: $('install-near'), installBar: $('install-bar'),
     saveOriginal: $('save-original'), savePalette: $('save-palette'), copy: $('copy-listing'),
     exports: { gpl: $('export-gpl'), pal: $('export-pal'), hex: $('export-hex') },
     targetFile: $('target-file'), paletteFile: $('palette-file'), screenshotFile: $('screenshot-file'),
@@ -47,9 +48,9 @@ studio.page = () => {
     // One of a disk image's several VQ.EXE, chosen; the focus goes back to
     // the file's button as the choice leaves the page.
     choose(i) {
-      const file = state.choosing.file;
+      const c = state.choosing;
       ui.targetFile.focus();
-      return openExe(file, i);
+      return openExe(c.file, i, ui.targetFile, c.handle);
     },
     // "I have saved it", under the answer to a download.
     haveSaved() {
@@ -142,6 +143,7 @@ studio.page = () => {
   const openTasks = {};
   function reading(slot, file, read, use, unreadable, task = null) {
     const ticket = ++opened[slot];
+    if (slot !== 'screen') page.install.stop();
     if (openTasks[slot]) openTasks[slot].cancel(true);
     openTasks[slot] = task;
     return busy(async () => {
@@ -156,7 +158,7 @@ studio.page = () => {
       }
       if (ticket !== opened[slot]) return;
       if (task && task.cancelled) return view.showNote('cancelled_read', file.name);
-      use(got);
+      await use(got);
     });
   }
   const ask = studio.worker.ask;
@@ -167,11 +169,12 @@ studio.page = () => {
     view.showCore({ id: core.id('unreadable'), said: core.say('unreadable', subject), about, target });
 
   // `file` is VQ.EXE or a disk image that holds it; `choice` picks one of
-  // an image's several.
-  function openExe(file, choice = -1, at = ui.targetFile) {
+  // an image's several; `handle`, where the browser gave one, writes it
+  // where it lies.
+  function openExe(file, choice = -1, at = ui.targetFile, handle = null) {
     view.beside(at);
     return reading('exe', file, (task) => ask('exe', { blob: file, name: file.name, choice }, task),
-      (found) => useExe(file, found, choice), () => unreadable(null, 'exe', file.name),
+      (found) => useExe(file, found, choice, handle), () => unreadable(null, 'exe', file.name),
       progress.start('read', file.name, file.size, ui.targetFile));
   }
 
@@ -183,7 +186,7 @@ studio.page = () => {
   function openPalette(file, named = true, at = ui.paletteFile) {
     view.beside(at);
     return reading('palette', file, (task) => ask('palette', { blob: file, name: file.name }, task),
-      (got) => usePalette(file, got, named), () => unreadable(file.name, 'palette'),
+      (got) => usePalette(file, got, named), () => unreadable(file.name, 'palette', file.name),
       progress.start('read', file.name, file.size, ui.paletteFile));
   }
 
@@ -198,14 +201,18 @@ studio.page = () => {
 
   // A VQ.EXE that cannot be used leaves what was open as it was. One that
   // can keeps the colours the user chose; its own become the original.
-  function useExe(file, found, choice) {
+  function useExe(file, found, choice, handle) {
     if (found.changed) return changed(file.name, ui.targetFile);
     const about = found.paths.length ? 'image' : 'exe';
+    // A question, not a refusal: asked once, the choices beneath it.
     if (core.name(found.id) === 'several_targets') {
-      state.choosing = { file, paths: found.paths };
+      state.choosing = { file, paths: found.paths, handle };
       view.render();
-      view.showCore({ id: found.id, said: found.said, about, target: file.name });
-      return;
+      return view.showNote('choose_target', file.name);
+    }
+    if (core.name(found.id) === 'empty') {
+      view.render();
+      return view.showNote('empty_exe', file.name, 'bad');
     }
     state.choosing = null;
     if (!core.succeeded(found.id)) {
@@ -215,7 +222,7 @@ studio.page = () => {
     }
     const keep = chosenColours();
     const exe = { name: file.name, file, path: found.paths[0] || '', shown: inImage(file, found.paths), choice,
-      blockAt: found.blockAt, hashes: [] };
+      blockAt: found.blockAt, hashes: [], handle };
     if (state.exe) state.exe.hashes.forEach((t) => t.cancel(true));
     state.exe = exe;
     hash(exe, file, 'hash', (sha) => { exe.sha = sha; });
@@ -243,14 +250,34 @@ studio.page = () => {
     }, () => {});
   }
 
-  function usePalette(file, got, named) {
+  // A picture given as a palette: a palette site's strip or grid, whose
+  // colours it gives as "Colours from a picture" does, or null for any
+  // other, such as a screenshot.
+  async function stripOf(file) {
+    try {
+      return studio.picturePalette.strip((await decoded(file)).image, (v) => Module._studio_nearest_level(v));
+    } catch (e) {
+      return null;
+    }
+  }
+
+  async function usePalette(file, got, named) {
     if (got.changed) return changed(file.name, ui.paletteFile);
+    const strip = got.refused === 'picture' ? await stripOf(file) : null;
+    if (strip && strip.few !== undefined) return view.showNote('picture_few', { name: file.name, n: strip.few }, 'bad');
+    const base = dosName(file.name.replace(/\.[^.]*$/, ''));
+    if (strip) {
+      if (named && base) ui.name.value = base;
+      state.paletteOpened = { name: file.name, size: file.size };
+      setColours(strip.rgb);
+      markKept();
+      return view.showNote('picture_exact', file.name, 'good');
+    }
     if (got.refused) return view.showNote('not_a_palette', { name: file.name, kind: got.refused }, 'bad');
     if (!core.succeeded(got.id)) {
-      view.showCore({ id: got.id, said: got.said, about: 'palette' });
+      view.showCore({ id: got.id, said: got.said, about: 'palette', target: file.name });
       return;
     }
-    const base = dosName(file.name.replace(/\.[^.]*$/, ''));
     if (named && base) ui.name.value = base;
     state.paletteOpened = { name: file.name, size: file.size };
     setColours(got.rgb);
@@ -378,7 +405,7 @@ studio.page = () => {
   const page = {
     state, ui, view, progress, words, ask, busy, unsaved, markKept, markOffered, setColours, setColour, setChannel,
     endEdit, step, select, openExe, openPalette, openScreenshot, decoded, download, bytes, paletteName, saveOriginal,
-    exportAs, copyListing, unreadable, changed, hash,
+    exportAs, copyListing, unreadable, changed, hash, stripOf,
   };
   page.openFiles = studio.drops(page).openFiles;
   page.install = studio.install(page);

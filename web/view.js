@@ -16,6 +16,8 @@ studio.view = (state, ui, act) => {
     ui.workspace.hidden = !has;
     // While a disk image's choice waits, so does Install.
     ui.install.disabled = !(has && state.exe) || !!state.choosing;
+    ui.installNear.disabled = ui.install.disabled;
+    ui.installBar.hidden = !(has && state.exe);
     ui.revert.disabled = !(has && state.original);
     ui.saveOriginal.disabled = !state.original;
     ui.savePalette.disabled = !has;
@@ -38,10 +40,10 @@ studio.view = (state, ui, act) => {
   // palette block is, and its SHA-256 before and after the install.
   function renderSlots() {
     const e = state.exe;
-    ui.exeSlot.hidden = !e && !state.choosing;
-    if (state.choosing) {
-      ui.exeSlot.textContent = words().choosing_slot(state.choosing.file.name);
-    } else if (e) {
+    // While a choice waits, the message asks it, and the slot is out of the
+    // way.
+    ui.exeSlot.hidden = !e || !!state.choosing;
+    if (e && !state.choosing) {
       ui.exeSlot.textContent = words().exe_slot({ name: e.name, path: e.path, size: e.file.size, at: e.blockAt, sha: e.sha }) +
         (e.installed ? words().joined + words().installed_slot(e.installedSha) : '');
     }
@@ -52,8 +54,6 @@ studio.view = (state, ui, act) => {
     if (c && (c !== choiceMade.choosing || studio.words.lang !== choiceMade.lang)) {
       choiceMade.choosing = c;
       choiceMade.lang = studio.words.lang;
-      const label = document.createElement('p');
-      label.textContent = words().choose_target(c.file.name);
       const buttons = c.paths.map((path, i) => {
         const b = document.createElement('button');
         b.type = 'button';
@@ -61,8 +61,8 @@ studio.view = (state, ui, act) => {
         b.addEventListener('click', () => act.choose(i));
         return b;
       });
-      ui.exeChoice.setAttribute('aria-label', label.textContent);
-      ui.exeChoice.replaceChildren(label, ...buttons);
+      ui.exeChoice.setAttribute('aria-label', words().choose_target(c.file.name));
+      ui.exeChoice.replaceChildren(...buttons);
     }
     ui.paletteSlot.hidden = !state.paletteOpened;
     if (state.paletteOpened) ui.paletteSlot.textContent = words().palette_slot(state.paletteOpened);
@@ -212,17 +212,14 @@ studio.view = (state, ui, act) => {
     line.textContent = m.said.trim();
     const explained = document.createElement('p');
     explained.textContent = (m.target ? m.target + ': ' : '') + meaning(messageName, m.about);
-    if (studio.words.lang === 'ja') {
-      ui.message.replaceChildren(line, explained);
-    } else {
-      // The page's own words answer; the core's Japanese line, exactly as
-      // rid prints it, is there after them for whoever wants it.
-      const details = document.createElement('details');
-      const summary = document.createElement('summary');
-      summary.textContent = words().rid_says;
-      details.append(summary, line);
-      ui.message.replaceChildren(explained, details);
-    }
+    // The page's own words answer, naming the file; the core's line,
+    // exactly as rid prints it, is folded after them for whoever wants it,
+    // in either language, so that nothing is said twice.
+    const details = document.createElement('details');
+    const summary = document.createElement('summary');
+    summary.textContent = words().rid_says;
+    details.append(summary, line);
+    ui.message.replaceChildren(explained, details);
     if (messageName === 'rewritten') ui.message.append(offer('have-saved', 'have_saved', act.haveSaved));
     revealAnswer();
   }

@@ -23,6 +23,29 @@ studio.wire = (page) => {
   const select = page.select;
   const $ = (id) => document.getElementById(id);
 
+  // Where the browser can pick a file to write in place, its own picker
+  // gives VQ.EXE's handle; elsewhere, or where that picker is refused to
+  // the page, the chooser gives the file alone.
+  let picker = typeof window.showOpenFilePicker === 'function';
+  ui.targetFile.addEventListener('click', async (e) => {
+    if (!picker) return;
+    e.preventDefault();
+    let handles;
+    try {
+      handles = await window.showOpenFilePicker();
+    } catch (why) {
+      // Closed without a choice, or refused: then the chooser, from now on.
+      if (why.name === 'AbortError') return;
+      picker = false;
+      try {
+        ui.targetFile.showPicker();
+      } catch (ignored) {
+        // no longer allowed to ask: the next press opens it
+      }
+      return;
+    }
+    openExe(await handles[0].getFile(), -1, ui.targetFile, handles[0]);
+  });
   ui.targetFile.addEventListener('change', () => {
     if (ui.targetFile.files.length) openExe(ui.targetFile.files[0]);
     ui.targetFile.value = '';
@@ -91,7 +114,12 @@ studio.wire = (page) => {
     document.body.classList.remove('dragging');
     // Answered in the section dropped on; elsewhere, where the message is.
     const at = (e.target instanceof Element && e.target.closest('section')) || ui.message;
-    if (e.dataTransfer && e.dataTransfer.files.length) openFiles(e.dataTransfer.files, at);
+    if (!e.dataTransfer || !e.dataTransfer.files.length) return;
+    // A handle, where the browser gives one, asked for while the drop
+    // lasts: later its items are gone.
+    const items = [...e.dataTransfer.items].filter((item) => item.kind === 'file');
+    const handles = items.map((item) => (item.getAsFileSystemHandle ? item.getAsFileSystemHandle().catch(() => null) : null));
+    openFiles(e.dataTransfer.files, at, handles.length === e.dataTransfer.files.length ? handles : []);
   });
 
   ui.swatches.addEventListener('keydown', (e) => {
@@ -192,7 +220,8 @@ studio.wire = (page) => {
     ui.actualSize.setAttribute('aria-pressed', String(state.actualSize));
     view.fitScreen();
   });
-  ui.install.addEventListener('click', page.install);
+  ui.install.addEventListener('click', () => page.install(ui.install));
+  ui.installNear.addEventListener('click', () => page.install(ui.installNear));
   ui.language.addEventListener('click', () => {
     studio.words.choose(studio.words.lang === 'ja' ? 'en' : 'ja');
     view.applyLanguage();

@@ -25,7 +25,8 @@ disk_container::found disk_container::open(byte_source& image,
     return found::disk;
   }
   auto layout = read_disk_layout(*bytes_, size_);
-  if (!layout) return found::unknown;
+  if (!layout)
+    return cut_short(*bytes_, size_) ? found::cut_short : found::unknown;
   disk_volumes volumes = find_volumes(*bytes_, *layout);
   if (volumes.damaged) return found::damaged;
   offsets_ = std::move(volumes.offsets);

@@ -21,6 +21,7 @@ class disk_container {
   enum class found {
     disk,
     unknown,       // no disk that rid-image knows
+    cut_short,     // an image whose header tells more than the file holds
     differencing,  // a differencing VHD, its disk partly in its parent
     damaged,       // a disk whose extended partition's chain loops or
                    // leaves it: no volume of it is to be trusted

@@ -163,6 +163,32 @@ bool add_logical_drives(byte_source& image, const disk_layout& d,
   }
 }
 
+// An NHD's header, or an HDI's or an FDI's (`hdi_header`), in the file's
+// first `got` bytes `h`: the geometry it gives, whether or not the file
+// holds it.
+enum class header_kind { none, nhd, hdi };
+header_kind header_of(const unsigned char* h, long got, disk_layout& d) {
+  if (got >= static_cast<long>(nhd::fields_end) &&
+      std::memcmp(h, nhd::signature, sizeof nhd::signature) == 0) {
+    d.data_at = u32(&h[nhd::header_size]);
+    d.cylinders = u32(&h[nhd::cylinders]);
+    d.heads = u16(&h[nhd::heads]);
+    d.sectors = u16(&h[nhd::sectors]);
+    d.sector_size = u16(&h[nhd::sector_size]);
+    return header_kind::nhd;
+  }
+  if (got >= static_cast<long>(hdi::fields_end) && u32(&h[0]) == 0) {
+    d.data_at = u32(&h[hdi::header_size]);
+    d.sector_size = u32(&h[hdi::sector_size]);
+    d.sectors = u32(&h[hdi::sectors]);
+    d.heads = u32(&h[hdi::heads]);
+    d.cylinders = u32(&h[hdi::cylinders]);
+    if (d.data_at >= static_cast<std::int64_t>(hdi::fields_end))
+      return header_kind::hdi;
+  }
+  return header_kind::none;
+}
+
 }  // namespace
 
 bool is_dos_program(const unsigned char* head, std::size_t n) {
@@ -180,27 +206,15 @@ std::optional<disk_layout> read_disk_layout(byte_source& image,
   if (is_dos_program(h.data(), static_cast<std::size_t>(got)))
     return std::nullopt;
   disk_layout d;
-  if (got >= static_cast<long>(nhd::fields_end) &&
-      std::memcmp(h.data(), nhd::signature, sizeof nhd::signature) == 0) {
-    d.data_at = u32(&h[nhd::header_size]);
-    d.cylinders = u32(&h[nhd::cylinders]);
-    d.heads = u16(&h[nhd::heads]);
-    d.sectors = u16(&h[nhd::sectors]);
-    d.sector_size = u16(&h[nhd::sector_size]);
+  const header_kind header = header_of(h.data(), got, d);
+  if (header == header_kind::nhd) {
     if (sector_size_known(d.sector_size) && fits(d, size)) return d;
     return std::nullopt;
   }
-  if (got >= static_cast<long>(hdi::fields_end) && u32(&h[0]) == 0) {
-    d.data_at = u32(&h[hdi::header_size]);
-    d.sector_size = u32(&h[hdi::sector_size]);
-    d.sectors = u32(&h[hdi::sectors]);
-    d.heads = u32(&h[hdi::heads]);
-    d.cylinders = u32(&h[hdi::cylinders]);
-    if (d.data_at >= static_cast<std::int64_t>(hdi::fields_end) &&
-        sector_size_known(d.sector_size) && fits(d, size)) {
-      d.floppy = floppy_geometry(d);
-      return d;
-    }
+  if (header == header_kind::hdi && sector_size_known(d.sector_size) &&
+      fits(d, size)) {
+    d.floppy = floppy_geometry(d);
+    return d;
   }
   // A THD's geometry fills the file's whole length.
   d = disk_layout{thd::header_size, thd::sector_size,        thd::sectors,
@@ -221,6 +235,16 @@ std::optional<disk_layout> read_disk_layout(byte_source& image,
        starts_volume(image, d, h.data())))
     return d;
   return std::nullopt;
+}
+
+bool cut_short(byte_source& image, std::int64_t size) {
+  std::array<unsigned char, nhd::fields_end> h{};
+  const long got = image.read_at(h.data(), h.size(), 0);
+  disk_layout d;
+  if (header_of(h.data(), got, d) == header_kind::none ||
+      !sector_size_known(d.sector_size) || d.data_at > size)
+    return false;
+  return !fits(d, size) && d.size > 0;
 }
 
 disk_volumes find_volumes(byte_source& image, const disk_layout& d) {

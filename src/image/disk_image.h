@@ -31,6 +31,11 @@ bool is_dos_program(const unsigned char* head, std::size_t n);
 std::optional<disk_layout> read_disk_layout(byte_source& image,
                                             std::int64_t size);
 
+// Whether `image`, `size` bytes long, begins with an NHD's, an HDI's or an
+// FDI's header whose disk runs past the file's end: an image cut short, as
+// a copy or a download that stopped leaves one.
+bool cut_short(byte_source& image, std::int64_t size);
+
 // Where the disk's FAT volumes may begin, in the image: the first sector
 // of a floppy, or of a disk without a partition table whose first sector
 // is a FAT boot sector; else the MS-DOS partitions of a PC-98 partition

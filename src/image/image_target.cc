@@ -65,6 +65,8 @@ image_search image_target::find(const std::string& wanted,
   switch (disk_.open(image_, size_)) {
     case disk_container::found::unknown:
       return image_search::not_an_image;
+    case disk_container::found::cut_short:
+      return image_search::cut_short;
     case disk_container::found::differencing:
       return image_search::differencing;
     case disk_container::found::damaged:
@@ -146,6 +148,8 @@ message failure_of(image_search s) {
   switch (s) {
     case image_search::not_an_image:
       return message::unknown_image;
+    case image_search::cut_short:
+      return message::image_cut_short;
     case image_search::differencing:
       return message::differencing_vhd;
     case image_search::no_volume:

@@ -21,6 +21,7 @@
 enum class image_search {
   found,
   not_an_image,    // no disk that rid-image knows
+  cut_short,       // an image that ends before its disk does
   differencing,    // a differencing VHD
   no_volume,       // a disk without a FAT volume
   damaged,         // partitions or VQ.EXE's chain that cannot be followed

@@ -40,11 +40,15 @@ constexpr int message_count = sizeof messages / sizeof messages[0];
 // The page's own outcome, past the messages: the colours were read. No
 // program prints anything for it.
 constexpr int read_id = message_count;
+// Nor for a file of no bytes at all, given as VQ.EXE: it is no program.
+constexpr int empty_id = message_count + 1;
 
 const message_entry& entry(int m) {
   static const message_entry none = {"", false};
   static const message_entry read = {"read", true};
+  static const message_entry empty = {"empty", false};
   if (m == read_id) return read;
+  if (m == empty_id) return empty;
   return m >= 0 && m < message_count ? messages[m] : none;
 }
 
@@ -132,17 +136,28 @@ picture_form picture_of(const unsigned char* head, std::size_t n) {
 
 // What the page takes a file to be, by its content and `name`: 0 none of
 // the kinds, 1 a disk image, 2 a DOS program, 3 a disk image of a kind the
-// core does not read (image_target.h's file_kind), 4 a picture.
+// core does not read (image_target.h's file_kind), 4 a picture, 5 a zip
+// archive, which is how palettes and games are often passed around.
+constexpr int picture_code = 4;
+constexpr int zip_code = 5;
+// Past the kinds, for a file given as a palette: no bytes at all, and
+// bytes of none of the kinds.
+constexpr int empty_code = 6;
+constexpr int other_code = 7;
 int kind_code(os_file file, double size, const char* name) {
   file_source bytes(file);
   const file_kind kind = kind_of(bytes, static_cast<std::int64_t>(size), name);
   if (kind != file_kind::other) return static_cast<int>(kind);
   unsigned char head[8];
   const long got = read_at(file, head, sizeof head, 0);
-  return got > 0 && picture_of(head, static_cast<std::size_t>(got)) !=
-                        picture_form::none
-             ? 4
-             : 0;
+  if (got <= 0) return 0;
+  const auto n = static_cast<std::size_t>(got);
+  if (picture_of(head, n) != picture_form::none) return picture_code;
+  // A local file's header, or the end record of an empty archive.
+  if (n >= 4 && head[0] == 'P' && head[1] == 'K' &&
+      ((head[2] == 3 && head[3] == 4) || (head[2] == 5 && head[3] == 6)))
+    return zip_code;
+  return 0;
 }
 
 // Text as a list is written: printable bytes, tabs, line ends and the
@@ -179,6 +194,10 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int studio_find(int exe, double size, int choice,
                                      const char* name, unsigned char* rgb,
                                      double* block_at) {
+  if (size == 0) {
+    said.clear();
+    return empty_id;
+  }
   given_target given(exe, size, name, choice);
   if (given.failure()) return answer(*given.failure());
   file_colours palette;
@@ -207,18 +226,24 @@ EMSCRIPTEN_KEEPALIVE int studio_kind(int file, double size, const char* name) {
 // How a file given as a palette is read, told by its content whatever its
 // name: 0 as a list, as rid-make reads text; 1 as a swatch file, the one
 // binary list; 2 as a palette file, as rid reads one: 48 bytes whatever
-// they are, or any other bytes but those of something else, which is
-// refused as 2 + its kind_code (3 to 6). A file that cannot be read is
-// read as a palette file, which then says so.
+// they are, or fewer, which it refuses. Any other file is refused as 2 +
+// what it is: its kind_code (3 to 7), 8 for no bytes and 9 for more bytes
+// of none of the kinds, whose first 48 would be colours only by chance. A
+// file that cannot be read is read as a palette file, which then says so.
 EMSCRIPTEN_KEEPALIVE int studio_palette_reading(int file, double size) {
+  if (size == 0) return 2 + empty_code;
   const os_file f = file_of(file, size);
   char head[4];
   const long got = read_at(f, head, sizeof head, 0);
   if (got > 0 && is_swatch_file(head, static_cast<std::size_t>(got))) return 1;
   if (all_text(f, size)) return 0;
   if (size == palette_size) return 2;
+  char first;
+  if (read_at(f, &first, 1, 0) != 1) return 2;
   const int kind = kind_code(f, size, "");
-  return kind ? 2 + kind : 2;
+  if (kind) return 2 + kind;
+  // Short of 48, it is a palette file cut short, which the core says.
+  return size < palette_size ? 2 : 2 + other_code;
 }
 
 // The form of the picture that begins with the `n` bytes `head`: 0 none,

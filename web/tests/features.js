@@ -321,6 +321,25 @@ async function longWork(page, work, downloads, slot) {
     offered.length === 0 && files.length === 0 &&
     /Installing into LARGE.EXE was cancelled: nothing is offered/.test(said) && !(await page.$('#have-saved')) &&
     !/installed copy/.test(await exeSlot()), JSON.stringify({ ...c, offered, files, said }));
+
+  // Another file opened while an install is at work stops it: nothing of
+  // it is offered, and the page answers the file opened.
+  await hold('patch');
+  await page.click('#install');
+  await page.waitForSelector(task('install'), { timeout: 30000 });
+  const stoppedAt = await held();
+  await (await page.$('#palette-file')).uploadFile(path.join(__dirname, '..', '..', 'demo', 'palettes', 'SEA.RGB'));
+  await page.waitForFunction((selector) => !document.querySelector(selector), { timeout: 30000 }, task('install'));
+  await page.evaluate(() => window.__hold.release());
+  const stoppedEnd = await page.evaluate(() => window.__hold.end);
+  await page.waitForFunction(() => /SEA.RGB/.test(document.getElementById('message').innerText) &&
+    !document.getElementById('message').hasAttribute('aria-busy'), { timeout: 30000 });
+  said = await message();
+  const offeredThen = await page.evaluate((n) => window.__offered.slice(n), offeredBefore);
+  check('another file opened during an install stops it: nothing of it is offered, the answer is the new file\'s',
+    stoppedEnd - stoppedAt < (4 << 20) && offeredThen.length === 0 && fs.readdirSync(downloads).length === 0 &&
+    !/cancelled|offered/.test(said) && !/installed copy/.test(await exeSlot()),
+    JSON.stringify({ stoppedAt, stoppedEnd, offeredThen, said }));
 }
 
 eachBrowser(page_file, (page, b) => drive(page, b.work, b.downloads)).then((code) => process.exit(code));

@@ -118,6 +118,39 @@ function bmp(image) {
   return file;
 }
 
+// A GIF of up to 16 colours. Its LZW codes are 5 bits throughout: the
+// table is cleared every 8 pixels, before it needs a sixth.
+function gif(image) {
+  checkImage(image, [4]);
+  const { width, height, pixels, palette } = image;
+  const head = Buffer.alloc(13 + 48 + 10);
+  head.write('GIF89a', 0, 'latin1');
+  head.writeUInt16LE(width, 6);
+  head.writeUInt16LE(height, 8);
+  head[10] = 0xb3; // a global table of 16 colours
+  palette.forEach((c, k) => head.set(c, 13 + 3 * k));
+  const d = 13 + 48;
+  head[d] = 0x2c;
+  head.writeUInt16LE(width, d + 5);
+  head.writeUInt16LE(height, d + 7);
+  const codes = [];
+  pixels.forEach((p, i) => {
+    if (i % 8 === 0) codes.push(16);
+    codes.push(p);
+  });
+  codes.push(17);
+  const data = Buffer.alloc(Math.ceil((codes.length * 5) / 8));
+  codes.forEach((c, i) => {
+    for (let b = 0; b < 5; b++) if (c & (1 << b)) data[(i * 5 + b) >> 3] |= 1 << ((i * 5 + b) & 7);
+  });
+  const blocks = [];
+  for (let at = 0; at < data.length; at += 255) {
+    const part = data.subarray(at, at + 255);
+    blocks.push(Buffer.from([part.length]), part);
+  }
+  return Buffer.concat([head, Buffer.from([4]), ...blocks, Buffer.from([0, 0x3b])]);
+}
+
 // The palette numbered again by each colour's first pixel, reading from the
 // top left, equal colours one entry and colours no pixel has left out: as
 // Neko Project II writes its BMPs, so that an index in such a file is not
@@ -146,4 +179,4 @@ function paletteBlock() {
   return block;
 }
 
-module.exports = { png, bmp, renumbered, paletteBlock };
+module.exports = { png, bmp, gif, renumbered, paletteBlock };

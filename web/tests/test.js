@@ -236,6 +236,9 @@ async function drive(page, browserName, work, downloads) {
   // carry every browser's report of a violation.
   await countOffers(page);
   await page.evaluateOnNewDocument(() => {
+    // The chooser is driven as the file input's, as a browser without the
+    // picker that writes in place gives it (in-place.js drives that one).
+    window.showOpenFilePicker = undefined;
     window.__violations = [];
     document.addEventListener('securitypolicyviolation', (e) =>
       window.__violations.push(`${e.violatedDirective} ${e.blockedURI.slice(0, 60)}`));
@@ -432,6 +435,23 @@ async function drive(page, browserName, work, downloads) {
     same(answer.details, [[false, 'What rid says', true]]), JSON.stringify(answer));
   check('a VQ.EXE without a block gives no_block, and no install', s.name === 'no_block' &&
     s.text.includes('VQ.exe にはパレットブロックがありません.') && !(await installOffered()), JSON.stringify(s));
+  // In Japanese too the page's own words answer first, naming the file
+  // opened, and nothing is said twice; an empty file is said to be empty.
+  await page.click('#language');
+  const shownAnswer = async () => page.$eval('#message', (m) => ({ first: m.firstElementChild.outerHTML.slice(0, 40),
+    seen: m.innerText, tone: m.className }));
+  await open('#target-file', 'SEA.RGB', Buffer.alloc(100, 1));
+  const noBlock = await shownAnswer();
+  await open('#palette-file', 'FEW.TXT', Buffer.from('#000\n'));
+  const few = await shownAnswer();
+  await open('#target-file', 'EMPTY.EXE', Buffer.alloc(0));
+  const empty = await shownAnswer();
+  await page.click('#language');
+  check('in Japanese the page\'s words come first, naming the file opened, each thing said once',
+    !/lang="ja"/.test(noBlock.first) && noBlock.seen.startsWith('SEA.RGB: ') && !noBlock.seen.includes('VQ.exe には') &&
+    few.seen.startsWith('FEW.TXT: ') && (few.seen.match(/16 色に足りません/g) || []).length === 1, JSON.stringify({ noBlock, few }));
+  check('an empty file opened as VQ.EXE is said to be empty', empty.tone === 'bad' &&
+    empty.seen.startsWith('EMPTY.EXE は空 (0 バイト)'), JSON.stringify(empty));
 
   // VQ.EXE: its colours, in order, with values past 0f marked.
   await open('#target-file', 'VQ.EXE', exe);
@@ -485,6 +505,35 @@ async function drive(page, browserName, work, downloads) {
   check('the edit shows at once in swatch and preview',
     (await swatches())[5] === expectSwatches(edited)[5] && same(await pixel(110, 120), edited[5].map(shown)),
     (await swatches())[5]);
+  // After an edit, at a desktop's size and a phone's, an Install is in the
+  // window and not covered, wherever the editing was; axe-core finds
+  // nothing to mend.
+  const focusedBefore = await page.evaluate(() => document.activeElement.id);
+  if (!await page.evaluate(() => typeof axe !== 'undefined')) {
+    await page.evaluate(fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8'));
+  }
+  for (const [width, height] of [[1280, 800], [360, 740]]) {
+    await page.setViewport({ width, height });
+    const reach = [];
+    for (const field of ['#blue-number', '#palette-name']) {
+      await page.focus(field);
+      reach.push(await page.evaluate((field) => {
+        document.querySelector(field).scrollIntoView({ block: 'center' });
+        return [...document.querySelectorAll('#install, #install-near')].filter((b) => {
+          const r = b.getBoundingClientRect();
+          const x = r.left + r.width / 2;
+          const y = r.top + r.height / 2;
+          return !b.disabled && r.width > 0 && y > 0 && y < innerHeight && x > 0 && x < innerWidth &&
+            document.elementFromPoint(x, y) === b;
+        }).map((b) => b.id).join() || `none from ${field}`;
+      }, field));
+    }
+    const violations = await axeFindings(page);
+    check(`after an edit at ${width}×${height} Install is within reach, axe-core finding nothing`,
+      reach.every((r) => !r.startsWith('none')) && violations.length === 0, `${reach.join(' ')} ${violations.join(' | ')}`);
+  }
+  await page.setViewport({ width: 1280, height: 900 });
+  await page.focus('#' + focusedBefore);
 
   // Typing "c" is one step, and so is the run of two arrow presses.
   const afterUndo = original.map((c) => c.slice());
@@ -605,16 +654,25 @@ async function drive(page, browserName, work, downloads) {
   check('a list of 17 colours is refused, naming no line it does not name', s.name === 'too_many_colours' &&
     s.text.includes('MANY.TXT の色が 16 色を超えています.') && !/line|行/.test(s.text.split('\n').slice(1).join(' ')), s.text);
 
-  // A picture, a program or a disk image opened as a palette is refused,
-  // saying what it is; 48 bytes are a palette whatever they are.
-  const { png } = require('./images');
-  const picture = png({ width: 8, height: 8, pixels: new Uint8Array(64), palette: [[1, 2, 3]], bits: 24 });
-  for (const [name, bytes, what] of [['SHOT.PNG', picture, 'a picture'], ['GAME.EXE', exe, 'a program'],
-    ['DISK.HDI', hdiFloppy([]).image, 'a disk image'], ['VHD.RGB', Buffer.concat([Buffer.alloc(1024, 7), Buffer.from('conectix'), Buffer.alloc(504)]), 'a disk image']]) {
+  // A picture that is no palette's strip (a screenshot), a program, a disk
+  // image, a zip, an empty file or other bytes than 48 opened as a palette
+  // are refused, saying what each is; 48 bytes are a palette whatever they
+  // are.
+  const { png, bmp, gif } = require('./images');
+  const shotPixels = new Uint8Array(64);
+  shotPixels[1] = 1;
+  const picture = png({ width: 8, height: 8, pixels: shotPixels, palette: [[1, 2, 3], [4, 5, 6]], bits: 24 });
+  const zip = Buffer.concat([Buffer.from('PK\x03\x04', 'latin1'), Buffer.alloc(60, 9)]);
+  const binary = Buffer.concat([Buffer.alloc(48, 2), Buffer.from('tail past 48 bytes')]);
+  for (const [name, bytes, what] of [['SHOT.PNG', picture, 'a picture, not a palette'], ['GAME.EXE', exe, 'a program, not a palette'],
+    ['DISK.HDI', hdiFloppy([]).image, 'a disk image, not a palette'],
+    ['VHD.RGB', Buffer.concat([Buffer.alloc(1024, 7), Buffer.from('conectix'), Buffer.alloc(504)]), 'a disk image, not a palette'],
+    ['VQ.zip', zip, 'a zip archive, not a palette'], ['EMPTY.RGB', Buffer.alloc(0), 'empty (0 bytes), not a palette'],
+    ['LONG.RGB', binary, 'neither a palette file of 48 bytes nor a list of colours']]) {
     await open('#palette-file', name, bytes);
     s = await status();
-    check(`${what} opened as a palette (${name}) is refused, saying so, the colours as they were`, s.tone === 'bad' &&
-      s.text.includes(`${name} is ${what}, not a palette`) && same(await swatches(), expectSwatches(edited)), s.text);
+    check(`${what.split(',')[0]} opened as a palette (${name}) is refused, saying so, the colours as they were`, s.tone === 'bad' &&
+      s.text.includes(`${name} is ${what}`) && same(await swatches(), expectSwatches(edited)), s.text);
   }
   const headed = Buffer.concat([picture.subarray(0, 8), Buffer.alloc(40, 3)]);
   await open('#palette-file', 'ODD.RGB', headed);
@@ -624,12 +682,33 @@ async function drive(page, browserName, work, downloads) {
   // A .RGB, then a GIMP palette read by the core.
   const sea = [];
   for (let k = 0; k < 16; k++) sea.push([k >> 1, k, 15 - (k >> 2)]);
-  const seaBytes = Buffer.concat([fileOrder(sea), Buffer.from('tail past 48 bytes')]);
+  const seaBytes = fileOrder(sea);
   await open('#palette-file', 'SEA.RGB', seaBytes);
   check('a .RGB is opened', same(await swatches(), expectSwatches(sea)));
   const gpl = 'GIMP Palette\nName: test\n#\n' + sea.map((c) => c.map((v) => String(v * 17).padStart(3)).join(' ') + '\tc').join('\n') + '\n';
   await open('#palette-file', 'SEA.gpl', Buffer.from(gpl));
   check('a GIMP palette is opened', same(await swatches(), expectSwatches(sea)), (await status()).text);
+  // A palette site's picture of 16 colours, a strip or a grid of squares,
+  // opened as a palette gives them as "Colours from a picture" does; one of
+  // fewer says so.
+  const seaShown = sea.map((c) => c.map((v) => v * 17));
+  const strips = [
+    ['SEA.PNG', png({ width: 16, height: 1, pixels: [...Array(16).keys()], palette: seaShown, bits: 4 })],
+    ['SEA.BMP', bmp({ width: 1, height: 16, pixels: [...Array(16).keys()], palette: seaShown, bits: 8 })],
+    ['SEA.GIF', gif({ width: 32, height: 32, palette: seaShown, bits: 4,
+      pixels: Array.from({ length: 1024 }, (_, i) => 4 * ((i >> 8) & 3) + ((i & 31) >> 3)) })],
+  ];
+  for (const [name, bytes] of strips) {
+    await open('#palette-file', 'LEVELS.HEX', Buffer.from('#000\n'.repeat(16)));
+    await open('#palette-file', name, bytes);
+    s = await status();
+    check(`a strip or grid of 16 colours (${name}) opened as a palette gives its colours`,
+      same(await swatches(), expectSwatches(sea)) && s.tone === 'good' && s.text.includes(name), s.text);
+  }
+  await open('#palette-file', 'FOUR.PNG', png({ width: 4, height: 1, pixels: [0, 1, 2, 3], palette: seaShown.slice(0, 4), bits: 4 }));
+  s = await status();
+  check('a strip of 4 colours opened as a palette says it has too few', s.tone === 'bad' && s.text.includes('FOUR.PNG has only 4'),
+    s.text);
   // Told apart by content, not by name.
   await open('#palette-file', 'PAL.BIN', fileOrder(sea.map((c) => c.map((v) => 15 - v))));
   check('a 48-byte palette file is read as one whatever its name',
@@ -649,6 +728,11 @@ async function drive(page, browserName, work, downloads) {
     await slot('#exe-slot'));
   const expected = makeExe(sea);
   s = await status();
+  const installedNear = await download('#install-near');
+  const nearAnswer = await page.evaluate(() => document.getElementById('message').closest('section').id);
+  check('the Install beside the editor installs the same, answering beside it', installedNear.name === 'VQ.EXE' &&
+    installedNear.bytes.equals(expected) && nearAnswer === 'install-bar', nearAnswer);
+  await download('#install');
   // The answer shows beside the action, in sight, in the one live region.
   const near = await page.evaluate(() => {
     const m = document.getElementById('message').getBoundingClientRect();
@@ -696,6 +780,13 @@ async function drive(page, browserName, work, downloads) {
       said.includes(want) && said.includes(typed) === renamed, `${got.name}: ${said}`);
   }
   check('the palette chooser offers .hex lists', (await page.$eval('#palette-file', (e) => e.accept)).includes('.hex'));
+  // VQ.EXE's chooser lists every kind of image the core reads by name.
+  const kindsDef = fs.readFileSync(path.join(repository, 'src', 'image', 'image_kinds.def'), 'utf8');
+  const extensions = [...kindsDef.matchAll(/^IMAGE_KIND\((.*)\)$/gm)].flatMap((m) => [...m[1].matchAll(/"([^"]*)"/g)].slice(2).map((e) => '.' + e[1]));
+  const accepted = (await page.$eval('#target-file', (e) => e.accept)).toLowerCase().split(',');
+  const unlisted = extensions.filter((e) => !accepted.includes(e));
+  check('VQ.EXE\'s chooser lists every kind of image the core reads', extensions.length > 10 && unlisted.length === 0 &&
+    accepted.includes('.exe'), unlisted.join(' '));
   const kept = await download('#save-original');
   check('VQ.EXE\'s colours download as ORIGINAL.RGB', kept.name === 'ORIGINAL.RGB' && kept.bytes.equals(fileOrder(original)));
   await page.focus('#revert');
@@ -943,17 +1034,18 @@ async function drive(page, browserName, work, downloads) {
   // chosen is opened and installed into.
   const other = makeExe(edgeColours).subarray(0, 400);
   const two = hdiFloppy([{ folder: '', bytes: inner, clusters: [2, 3, 4] }, { folder: 'GAME', bytes: other, clusters: [6, 7] }]);
-  await open('#target-file', 'TWO.HDI', two.image);
+  await open('#target-file', 'MYGAME01.HDI', two.image);
   s = await status();
   const choices = await page.$$eval('#exe-choice:not([hidden]) button', (bs) => bs.map((b) => b.textContent));
-  check('an image of several VQ.EXE names each and offers them', s.name === 'several_targets' &&
-    s.text.includes('TWO.HDI::/VQ.EXE') && s.text.includes('TWO.HDI::/GAME/VQ.EXE') && choices.length === 2 &&
-    choices[1].includes('/GAME/VQ.EXE'), `${s.text} ${JSON.stringify(choices)}`);
+  const asked = await page.evaluate(() => [...document.querySelectorAll('#exe-slot:not([hidden]), #exe-choice p, #message')]
+    .map((e) => e.innerText).join('\n'));
+  check('an image of several VQ.EXE asks one neutral question and offers each by its path', s.tone === '' &&
+    asked === 'MYGAME01.HDI holds more than one VQ.EXE: which one is yours?' && choices.length === 2 &&
+    choices[0].includes('/VQ.EXE') && choices[1].includes('/GAME/VQ.EXE'), `${asked} ${s.tone} ${JSON.stringify(choices)}`);
   // Meanwhile the VQ.EXE open before is not the one Install would act on.
-  const waitingSlot = await slot('#exe-slot');
   const waitingInstall = await refuses('#install');
-  check('while the choice waits, the slot says so and Install waits, downloading nothing',
-    waitingSlot.startsWith('TWO.HDI: choose') && waitingInstall.ok, `${waitingSlot} ${waitingInstall.detail}`);
+  check('while the choice waits Install waits, downloading nothing', waitingInstall.ok, waitingInstall.detail);
+  await open('#target-file', 'MYGAME01.HDI', two.image);
   // On a phone, in either language, the choice asked for and the page's
   // name break no word across lines.
   for (const language of ['ja', 'en']) {
@@ -962,7 +1054,7 @@ async function drive(page, browserName, work, downloads) {
       await page.focus('#language');
       await page.keyboard.press('Enter');
     }
-    const broken = await page.evaluate(brokenWords, ['#exe-slot', 'h1']);
+    const broken = await page.evaluate(brokenWords, ['#message', 'h1']);
     check(`at 360 px in ${language} the choice asked for and the page's name break no word`, broken.length === 0,
       broken.join(' | '));
   }
@@ -978,7 +1070,7 @@ async function drive(page, browserName, work, downloads) {
   const twoInstalled = await download('#install');
   const twoWanted = Buffer.from(two.image);
   Buffer.from(original.map(([r, g, b]) => [g, r, b]).flat()).copy(twoWanted, two.clusterAt(7) + AT + 16 - 256);
-  check('and the install changes that one alone', twoInstalled.name === 'TWO.HDI' && twoInstalled.bytes.equals(twoWanted),
+  check('and the install changes that one alone', twoInstalled.name === 'MYGAME01.HDI' && twoInstalled.bytes.equals(twoWanted),
     (await status()).text);
   // A disk image of a kind the core does not read, by its name or by its
   // signature, is refused as one, never patched as VQ.EXE itself: VQ.EXE
@@ -988,8 +1080,14 @@ async function drive(page, browserName, work, downloads) {
     s = await status();
     check(`${name}, an image the page does not know, is refused as one`, s.name === 'unknown_image' &&
       s.text.includes(`${name} は対応しているディスクイメージではありません.`) &&
-      (await slot('#exe-slot')).startsWith('TWO.HDI'), s.text);
+      (await slot('#exe-slot')).startsWith('MYGAME01.HDI'), s.text);
   }
+  // An HDI cut short is said to be cut short.
+  const cut = hdiFloppy([]).image.subarray(0, 8192);
+  await open('#target-file', 'CUT.HDI', cut);
+  s = await status();
+  check('an HDI cut short is said to be cut short', s.name === 'image_cut_short' &&
+    s.text.includes('CUT.HDI は途中で切れています.') && /cut short/.test(s.text), s.text);
   await open('#target-file', 'NONE.HDI', hdiFloppy([]).image);
   s = await status();
   check('an image without VQ.EXE says so, naming it', s.name === 'no_target' && s.text.includes('NONE.HDI'),
@@ -1020,6 +1118,17 @@ async function drive(page, browserName, work, downloads) {
       `${dropped[0]} ${JSON.stringify(dropped[1])}`);
   }
   const reversed = sea.map((c) => c.map((v) => 15 - v));
+  // A palette site's strip dropped with VQ.EXE is the palette; a screenshot
+  // dropped with it stays the screenshot.
+  await drop([{ name: 'SEA.PNG', bytes: strips[0][1] }, { name: 'VQ.EXE', bytes: makeExe(edgeColours) }]);
+  s = await status();
+  check('a strip of 16 colours dropped with VQ.EXE is its palette', (await slot('#exe-slot')).startsWith('VQ.EXE') &&
+    same(await swatches(), expectSwatches(sea)) && s.text.includes('SEA.PNG') && s.tone === 'good', s.text);
+  await drop([{ name: 'SHOT.PNG', bytes: picture }, { name: 'VQ.EXE', bytes: makeExe(edgeColours) }]);
+  s = await status();
+  check('a screenshot dropped with VQ.EXE stays a screenshot', s.text.includes('SHOT.PNG') &&
+    !s.text.includes('not a palette') && !s.text.includes('colours are loaded'), s.text);
+
   // Firefox on Linux types a .RGB file image/x-rgb: dropped, it is still a
   // palette, and the answer shows in the section it was dropped on.
   await page.evaluate((bytes) => {
