@@ -1,7 +1,6 @@
-#include "programs/other_file.h"
-
 #include "core/byte_source.h"
 #include "image/image_target.h"
+#include "programs/other_file.h"
 
 std::optional<message> other_file_refusal(os_file list) {
   file_source bytes(list);

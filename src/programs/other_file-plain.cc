@@ -1,6 +1,5 @@
-#include "programs/other_file.h"
-
 #include "core/dos_program.h"
+#include "programs/other_file.h"
 
 std::optional<message> other_file_refusal(os_file list) {
   unsigned char head[2];
