@@ -22,7 +22,8 @@ macro(add_programs)
     # DOS name (RID-SHOW.COM fits 8.3).
     string(TOUPPER ${program} dos_name)
     add_executable(${program} ${entry_file} src/programs/${program}.cc)
-    target_link_libraries(${program} PRIVATE rid_programs rid_dos_runtime)
+    target_link_libraries(${program} PRIVATE ${${program}_libraries} rid_programs
+                          rid_dos_runtime)
     add_dependencies(${program} rid_messages)  # main.cc reads a table
     target_link_options(${program} PRIVATE
                         -Wl,-T,${PROJECT_SOURCE_DIR}/src/platform/dos/com.ld)

@@ -40,6 +40,7 @@ std::string foreign_exclusion(const test_case& c, bool dos) {
     return "a terminal of a Unix process; Windows' console shows Japanese "
            "whatever the locale";
   if (!c.posix_only.empty() || !dos) return c.posix_only;
+  if (!c.not_dos.empty()) return c.not_dos;
   if (!c.closed.empty() || !c.stdout_path.empty())
     return "descriptors, pipes and devices of a Unix process";
   std::set<std::string> seen;

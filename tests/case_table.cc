@@ -158,6 +158,8 @@ void add_line(test_case& c, const std::string& line,
     c.fault = w.at(1);
   } else if (key == "posix-only") {
     c.posix_only = rest;
+  } else if (key == "not-dos") {
+    c.not_dos = rest;
   } else if (key == "expect") {
     c.expects.push_back(parse_file(w, defined));
   } else if (key == "encoding") {

@@ -39,6 +39,7 @@ struct test_case {
   long patched_at = -1;
   std::vector<fixture> expects;  // files whose bytes afterwards are given
   std::string posix_only;        // why the case cannot hold for rid.exe
+  std::string not_dos;  // why it cannot hold for the DOS programs alone
 };
 
 void PrintTo(const test_case& c, std::ostream* os);

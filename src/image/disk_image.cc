@@ -5,6 +5,7 @@
 #include <cstring>
 #include <set>
 
+#include "core/dos_program.h"
 #include "image/fat_layout.h"
 #include "image/fat_volume.h"
 #include "image/floppy_formats.h"
@@ -190,11 +191,6 @@ header_kind header_of(const unsigned char* h, long got, disk_layout& d) {
 }
 
 }  // namespace
-
-bool is_dos_program(const unsigned char* head, std::size_t n) {
-  return n >= 2 && ((head[0] == 'M' && head[1] == 'Z') ||
-                    (head[0] == 'Z' && head[1] == 'M'));
-}
 
 std::optional<disk_layout> read_disk_layout(byte_source& image,
                                             std::int64_t size) {

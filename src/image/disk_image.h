@@ -23,10 +23,6 @@ struct disk_layout {
   std::int64_t size = 0;  // the disk's bytes: its geometry's, or the file's
 };
 
-// Whether bytes that begin with `head`, `n` of them, are a DOS program's,
-// as VQ.EXE is: MZ, or ZM. Such a file is never a disk.
-bool is_dos_program(const unsigned char* head, std::size_t n);
-
 // The disk in `image`, `size` bytes long, where its content shows one.
 std::optional<disk_layout> read_disk_layout(byte_source& image,
                                             std::int64_t size);

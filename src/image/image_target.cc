@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "core/dos_program.h"
 #include "image/compared_name.h"
 #include "image/shift_jis.h"
 #include "platform/text.h"
