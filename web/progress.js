@@ -69,7 +69,9 @@ studio.progress = (area, said) => {
     // Work of `kind` ('read', 'install', 'hash', 'hash_installed') on the
     // file `name` of `total` bytes; `back` takes the focus from its Cancel
     // button as it ends. The worker's ask (worker.js) sets its cancel.
-    start(kind, name, total, back) {
+    // Not `shown`, it shows nothing until `wanted`: work begun before it is
+    // known to be wanted.
+    start(kind, name, total, back, shown = true) {
       const t = {
         kind, name, total, back, done: 0, cancelled: false,
         stop: () => {},
@@ -92,9 +94,12 @@ studio.progress = (area, said) => {
           if (t.row && /^hash/.test(kind)) announce(words()['progress_' + kind + '_done'](name));
           remove(t);
         },
+        wanted() {
+          if (tasks.has(t) && !t.row && !t.timer && total > SMALL) t.timer = setTimeout(() => show(t), LASTS);
+        },
       };
       tasks.add(t);
-      if (total > SMALL) t.timer = setTimeout(() => show(t), LASTS);
+      if (shown) t.wanted();
       return t;
     },
     // Every bar again, in the page's language.

@@ -170,12 +170,18 @@ studio.page = () => {
 
   // `file` is VQ.EXE or a disk image that holds it; `choice` picks one of
   // an image's several; `handle`, where the browser gave one, writes it
-  // where it lies.
+  // where it lies. Its SHA-256 begins with its reading, the hash's own
+  // reader beside the core's, so that it ends about when a hash alone
+  // would rather than an open's time later; its bar shows only once the
+  // file is found to be VQ.EXE, and it stops if the file is not.
   function openExe(file, choice = -1, at = ui.targetFile, handle = null) {
     view.beside(at);
-    return reading('exe', file, (task) => ask('exe', { blob: file, name: file.name, choice }, task),
-      (found) => useExe(file, found, choice, handle), () => unreadable(null, 'exe', file.name),
-      progress.start('read', file.name, file.size, ui.targetFile));
+    const task = progress.start('hash', file.name, file.size, ui.targetFile, false);
+    const early = { task, sha: ask('sha256', file, task), kept: false };
+    return reading('exe', file, (t) => ask('exe', { blob: file, name: file.name, choice }, t),
+      (found) => useExe(file, found, choice, handle, early), () => unreadable(null, 'exe', file.name),
+      progress.start('read', file.name, file.size, ui.targetFile))
+      .finally(() => early.kept || task.cancel(true));
   }
 
   // The name the page's notes give the VQ.EXE inside an image, as the
@@ -201,7 +207,7 @@ studio.page = () => {
 
   // A VQ.EXE that cannot be used leaves what was open as it was. One that
   // can keeps the colours the user chose; its own become the original.
-  function useExe(file, found, choice, handle) {
+  function useExe(file, found, choice, handle, early) {
     if (found.changed) return changed(file.name, ui.targetFile);
     const about = found.paths.length ? 'image' : 'exe';
     // A question, not a refusal: asked once, the choices beneath it.
@@ -225,7 +231,8 @@ studio.page = () => {
       blockAt: found.blockAt, hashes: [], handle };
     if (state.exe) state.exe.hashes.forEach((t) => t.cancel(true));
     state.exe = exe;
-    hash(exe, file, 'hash', (sha) => { exe.sha = sha; });
+    early.kept = true;
+    hash(exe, file, 'hash', (sha) => { exe.sha = sha; }, early);
     state.original = found.rgb;
     if (keep) {
       view.render();
@@ -238,12 +245,14 @@ studio.page = () => {
 
   // The SHA-256 of `blob`, a copy of `exe`, given to `put` once worked out,
   // or false where it was cancelled; the hash of an earlier copy of the
-  // same kind (an earlier install's), pointless now, stops.
-  function hash(exe, blob, kind, put) {
+  // same kind (an earlier install's), pointless now, stops. `begun`, a hash
+  // of `blob` already asked for ({ task, sha }), is taken on, its bar shown.
+  function hash(exe, blob, kind, put, begun = null) {
     exe.hashes.filter((t) => t.kind === kind).forEach((t) => t.cancel(true));
-    const task = progress.start(kind, exe.name, blob.size, ui.targetFile);
+    const task = begun ? begun.task : progress.start(kind, exe.name, blob.size, ui.targetFile);
     exe.hashes = exe.hashes.filter((t) => t.kind !== kind).concat(task);
-    ask('sha256', blob, task).then((sha) => {
+    task.wanted();
+    (begun ? begun.sha : ask('sha256', blob, task)).then((sha) => {
       if (!exe.hashes.includes(task)) return;
       put(typeof sha === 'string' ? sha : false);
       view.render();

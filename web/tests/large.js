@@ -171,6 +171,7 @@ async function measure(b, program, target, palette, downloads, bare = true) {
       window.__opened = new Promise((done) => {
         document.getElementById('target-file').addEventListener('change', () => {
           const start = performance.now();
+          window.__given = start;
           const wait = () => {
             const slot = document.getElementById('exe-slot');
             if (!document.getElementById('message').hasAttribute('aria-busy') && !slot.hidden) done(performance.now() - start);
@@ -179,13 +180,15 @@ async function measure(b, program, target, palette, downloads, bare = true) {
           wait();
         }, { capture: true, once: true });
       });
-      // The time from the colours shown to the opened file's SHA-256 shown:
-      // the hash, which begins as the open ends.
+      // The time from the file given to its SHA-256 shown, which begins
+      // with the open, and from its colours shown.
       window.__hashed = window.__opened.then((opened) => new Promise((done) => {
         const start = performance.now();
         const wait = () => {
-          if (/; SHA-256 [0-9a-f]{64}/.test(document.getElementById('exe-slot').textContent)) done(performance.now() - start);
-          else setTimeout(wait, 1);
+          if (/; SHA-256 [0-9a-f]{64}/.test(document.getElementById('exe-slot').textContent)) {
+            const now = performance.now();
+            done({ given: now - window.__given, shown: now - start });
+          } else setTimeout(wait, 1);
         };
         wait();
       }));
@@ -193,7 +196,7 @@ async function measure(b, program, target, palette, downloads, bare = true) {
     const rid = nativeTime(target);
     await (await page.$('#target-file')).uploadFile(target);
     const opened = await page.evaluate(() => window.__opened);
-    const hashed = await page.evaluate(() => window.__hashed);
+    const { given: hashed, shown: hashedShown } = await page.evaluate(() => window.__hashed);
     await (await page.$('#palette-file')).uploadFile(palette);
     await page.waitForSelector('#message:not([aria-busy])');
     await page.$eval('#install', (button) => button.click());
@@ -215,13 +218,13 @@ async function measure(b, program, target, palette, downloads, bare = true) {
     clearInterval(sampler);
     const installed = fs.existsSync(downloaded) && fs.statSync(downloaded).size === size;
     fs.rmSync(downloaded, { force: true });
-    if (!bare) return { opened, rid, hashed, added: peak - base, installed };
+    if (!bare) return { opened, rid, hashed, hashedShown, added: peak - base, installed };
     // The same file streamed bare, a new worker's, the file given anew.
     await (await page.$('#palette-file')).evaluate((e) => e.addEventListener('change', (ev) => ev.stopImmediatePropagation(), true));
     await (await page.$('#palette-file')).uploadFile(target);
     nativeTime(target);
     const floor = await bareRead(page, '#palette-file');
-    return { opened, rid, floor, hashed, added: peak - base, installed };
+    return { opened, rid, floor, hashed, hashedShown, added: peak - base, installed };
   } finally {
     await browser.close();
   }
@@ -276,8 +279,8 @@ async function main() {
         `${rid.toFixed(0)} ms (aim ≤ 3×); the browser's own streaming of the file, doing nothing with it, ` +
         `${floor.toFixed(0)} ms (${(floor / rid).toFixed(1)}×)`);
       const hashed = of('hashed');
-      console.log(`  ${b.name}: its SHA-256 ${hashed.toFixed(0)} ms, sha256sum ${sum.toFixed(0)} ms ` +
-        `(aim ≤ sha256sum + 1000 ms)`);
+      console.log(`  ${b.name}: its SHA-256 ${hashed.toFixed(0)} ms from the file given, ` +
+        `${of('hashedShown').toFixed(0)} ms after its colours; sha256sum ${sum.toFixed(0)} ms (aim ≤ sha256sum + 1000 ms)`);
       console.log(`  ${b.name}: memory the browser adds (anonymous and shared) to open, install and hash both, at most ${(added / 1e6).toFixed(0)} MB ` +
         '(aim < 64 MB)' + (runs.every((r) => r.installed) ? '' : '; an installed copy did not arrive whole'));
     }
