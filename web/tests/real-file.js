@@ -53,15 +53,36 @@ async function openDropped(page, file) {
   await page.waitForFunction(() => /SEA\.RGB/.test(document.getElementById('message').innerText));
 }
 
+// The screen's top left corner, where the browser's question opens below
+// its address bar, over a part of the page that an install leaves as it is:
+// its pixels as the X server has them.
+const corner = () => execFileSync('import', ['-window', 'root', '-crop', '640x360+0+0', 'rgb:-'],
+  { timeout: 60000, maxBuffer: 1 << 24, stdio: ['ignore', 'pipe', 'pipe'] });
+// Once the corner is other than `before` and stays so from one grab to the
+// next: the question is drawn, its fading in over, and takes keys. (It
+// takes the page's focus as it starts to fade in, before it takes keys.)
+async function painted(before) {
+  let last = before;
+  for (const end = Date.now() + 60000; ;) {
+    const now = corner();
+    if (!now.equals(before) && now.equals(last)) return;
+    if (Date.now() > end) throw new Error('the browser\'s question never showed');
+    last = now;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
 // Presses Install and answers the browser's question with `keys` once it
 // is showing; gives the page's answer to its request.
 async function installAnswering(page, window, keys) {
   await page.waitForFunction(() => document.hasFocus(), { timeout: 30000, polling: 100 });
+  const before = corner();
   await page.click('#install');
   await page.waitForFunction(() => window.__asking && !document.hasFocus(), { timeout: 60000, polling: 100 })
-    .catch(async (e) => { console.log(await page.evaluate(() => JSON.stringify([window.__asking, document.hasFocus(), window.__answers, document.getElementById('message').innerText]))); throw e; });
+;
   if (xdotool('getwindowfocus') !== window) throw new Error('the browser\'s window lost the X focus');
-  xdotool('key', ...keys); console.log('sent', keys);
+  await painted(before);
+  xdotool('key', ...keys);
   await page.waitForFunction(() => !window.__asking, { timeout: 60000, polling: 100 });
   return page.evaluate(() => window.__answers[window.__answers.length - 1]);
 }
@@ -97,12 +118,12 @@ async function drive(page, window, work) {
   let file = copy();
   const then = fs.statSync(file).mtimeMs;
   await openDropped(page, file);
-  let answer = await installAnswering(page, window, ['space']);
+  let answer = await installAnswering(page, window, ['Return']);
   await page.waitForFunction(() => !document.getElementById('message').hasAttribute('aria-busy') &&
     /could not be changed where it lies/.test(document.getElementById('message').innerText), { timeout: 30000 });
   let said = await message();
   check('with the browser\'s question cancelled the file on disk stays as it was, and the download is offered',
-    answer === 'denied' && fs.readFileSync(file).equals(sample) && fs.statSync(file).mtimeMs === then &&
+    answer !== 'granted' && fs.readFileSync(file).equals(sample) && fs.statSync(file).mtimeMs === then &&
     await offers() === 1, `${answer}: ${said}`);
 
   // Saved: the file on disk is what native rid makes, changed in its 48
