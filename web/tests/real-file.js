@@ -59,8 +59,8 @@ async function openDropped(page, file) {
 const corner = () => execFileSync('import', ['-window', 'root', '-crop', '640x360+0+0', 'rgb:-'],
   { timeout: 60000, maxBuffer: 1 << 24, stdio: ['ignore', 'pipe', 'pipe'] });
 // Once the corner is other than `before` and stays so from one grab to the
-// next: the question is drawn, its fading in over, and takes keys. (It
-// takes the page's focus as it starts to fade in, before it takes keys.)
+// next: the question is drawn, its fading in over. (It takes the page's
+// focus as it starts to fade in.)
 async function painted(before) {
   let last = before;
   for (const end = Date.now() + 60000; ;) {
@@ -113,12 +113,12 @@ async function drive(page, window, work) {
     return file;
   };
 
-  // Refused with Cancel, the key the question starts on: the file stays
+  // Refused with Cancel, the button the question starts on: the file stays
   // as it was and the download is offered.
   let file = copy();
   const then = fs.statSync(file).mtimeMs;
   await openDropped(page, file);
-  let answer = await installAnswering(page, window, ['Return']);
+  let answer = await installAnswering(page, window, ['space']);
   await page.waitForFunction(() => !document.getElementById('message').hasAttribute('aria-busy') &&
     /could not be changed where it lies/.test(document.getElementById('message').innerText), { timeout: 30000 });
   let said = await message();
@@ -155,8 +155,10 @@ async function drive(page, window, work) {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'rid-real-file-'));
   let browser = null;
   try {
+    // A question ignores the keys of its first moments, lest a click meant
+    // for the page answer it: here every key is sent once it is showing.
     browser = await puppeteer.launch({
-      ...b.options('en-GB', ['--window-size=1280,900', '--lang=en-GB']), executablePath: program, headless: false,
+      ...b.options('en-GB', ['--window-size=1280,900', '--lang=en-GB', '--disable-input-event-activation-protection']), executablePath: program, headless: false,
       defaultViewport: null,
     });
     const downloads = path.join(work, 'downloads');
