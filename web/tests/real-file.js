@@ -131,7 +131,8 @@ async function drive(page, window, work) {
   file = copy();
   await openDropped(page, file);
   answer = await installAnswering(page, window, ['Tab', 'Return']);
-  await page.waitForFunction(() => /changed in place/.test(document.getElementById('message').innerText), { timeout: 30000 });
+  await page.waitForFunction(() => !document.getElementById('message').hasAttribute('aria-busy') &&
+    /changed in place|could not be changed/.test(document.getElementById('message').innerText), { timeout: 30000 });
   said = await message();
   const now = fs.readFileSync(file);
   const changed = differing(sample, now);
