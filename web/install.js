@@ -39,29 +39,33 @@ studio.install = (page) => {
 
   // The writes made to `exe`'s file where it lies, through a writable
   // stream that keeps the file's data and that the browser puts in place
-  // whole on close, then read back afresh: the file as it now is, or null
-  // where anything went otherwise, in which case the file is as it was
-  // (a stream aborted leaves it so).
+  // whole on close, then read back afresh. The file as it now is; or
+  // 'untouched' where nothing reached it (a stream aborted, or not closed,
+  // leaves the file as it was); or 'unsure' where the browser put it in
+  // place and it does not read back as written.
   async function writeInPlace(exe, writes) {
     let stream = null;
     try {
       const now = await exe.handle.getFile();
       // Changed since it was opened: the writes were worked out on another.
-      if (now.size !== exe.file.size || now.lastModified !== exe.file.lastModified) return null;
+      if (now.size !== exe.file.size || now.lastModified !== exe.file.lastModified) return 'untouched';
       stream = await exe.handle.createWritable({ keepExistingData: true });
       for (const w of writes) await stream.write({ type: 'write', position: w.at, data: w.bytes });
       await stream.close();
-      stream = null;
+    } catch (e) {
+      if (stream) await stream.abort().catch(() => {});
+      return 'untouched';
+    }
+    try {
       const back = await exe.handle.getFile();
-      if (back.size !== exe.file.size) return null;
+      if (back.size !== exe.file.size) return 'unsure';
       for (const w of writes) {
         const got = new Uint8Array(await back.slice(w.at, w.at + w.bytes.length).arrayBuffer());
-        if (!studio.colours.same(got, w.bytes)) return null;
+        if (!studio.colours.same(got, w.bytes)) return 'unsure';
       }
       return back;
     } catch (e) {
-      if (stream) await stream.abort().catch(() => {});
-      return null;
+      return 'unsure';
     }
   }
 
@@ -88,8 +92,8 @@ studio.install = (page) => {
     if (task.cancelled) return page.view.showNote('cancelled_install', exe.name);
     if (patched.changed) return page.changed(exe.name, page.ui.targetFile);
     if (!studio.core.succeeded(patched.id)) return page.view.showCore({ id: patched.id, said: patched.said, about, target: exe.shown });
-    const written = inPlace ? await writeInPlace(exe, patched.writes) : null;
-    if (written) {
+    const written = inPlace ? await writeInPlace(exe, patched.writes) : 'untouched';
+    if (written instanceof Blob) {
       // The file open is now the one written, its own colours the ones
       // installed: nothing is left to keep.
       exe.file = written;
@@ -103,7 +107,7 @@ studio.install = (page) => {
       return;
     }
     page.view.showCore({ id: patched.id, said: patched.said, about, target: exe.shown });
-    if (exe.handle) page.view.showAlso('not_in_place', exe.name);
+    if (exe.handle) page.view.showAlso(written === 'unsure' ? 'unsure_in_place' : 'not_in_place', exe.name);
     const installed = studio.worker.written(exe.file, patched.writes);
     page.download(installed, exe.name);
     page.markOffered();

@@ -46,6 +46,16 @@ async function drive(page) {
         handle.requestPermission = async () => 'denied';
       }
       if (as.failing) handle.createWritable = async () => { throw new DOMException('no room', 'QuotaExceededError'); };
+      // A write that lands a byte late, as a faulty disk or browser might.
+      if (as.shifted) {
+        const create = handle.createWritable.bind(handle);
+        handle.createWritable = async (o) => {
+          const w = await create(o);
+          const write = w.write.bind(w);
+          w.write = (c) => write(c && c.type === 'write' ? { ...c, position: c.position + 1 } : c);
+          return w;
+        };
+      }
       return [handle];
     };
   });
@@ -116,6 +126,20 @@ async function drive(page) {
       !/changed in place/.test(said) && (meanwhile ? /has changed since it was opened/.test(said) :
       await offers() === n + 1 && /could not be changed where it lies/.test(said)), said);
   }
+
+  // Put in place but not reading back as written: the page says so, never
+  // that the file is as it was, and offers the download.
+  await put('GAME.EXE', makeExe(own));
+  await open('GAME.EXE', { shifted: true });
+  const n = await offers();
+  await page.click('#install');
+  await page.waitForFunction(() => !document.getElementById('message').hasAttribute('aria-busy') &&
+    /offered/.test(document.getElementById('message').innerText));
+  said = await message();
+  check('a write that does not read back is said so, the file named and the download offered',
+    !(await read('GAME.EXE')).equals(makeExe(own)) && await offers() === n + 1 &&
+    /GAME\.EXE was written where it lies, but it does not read back as written/.test(said) &&
+    !/is as it was|changed in place/.test(said), said);
 }
 
 (async () => {
