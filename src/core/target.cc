@@ -83,8 +83,7 @@ enum class left { old, part_written, another_write, unreadable };
 left what_is_left(byte_source& bytes, const block_colours& old,
                   const block_colours& colours, std::int64_t at) {
   block_colours now;
-  if (bytes.read_at(now.bytes.data(), now.bytes.size(), at) !=
-      static_cast<long>(now.bytes.size()))
+  if (!read_whole(bytes, now.bytes.data(), now.bytes.size(), at))
     return left::unreadable;
   std::size_t written = 0;
   while (written < now.bytes.size() &&

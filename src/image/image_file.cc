@@ -1,5 +1,6 @@
 #include "image/image_file.h"
 
+#include "core/dos_program.h"
 #include "platform/console.h"
 #include "platform/names.h"
 
@@ -39,9 +40,10 @@ std::optional<outcome> image_file::open(target& t, const char* argument,
   if (size < 0) return outcome{message::unreadable, image_.c_str()};
   // A DOS program named alone is VQ.EXE itself, wherever it is, and named
   // so in the messages.
-  const bool is_program =
-      path_.empty() && kind_of(t.file_bytes(), size) == file_kind::dos_program;
-  if (is_program) {
+  unsigned char head[2];
+  const long got = t.file_bytes().read_at(head, sizeof head, 0);
+  if (path_.empty() && got > 0 &&
+      is_dos_program(head, static_cast<std::size_t>(got))) {
     t.hold(t.file_bytes(), image_.c_str());
     return std::nullopt;
   }
